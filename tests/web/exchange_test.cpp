@@ -313,6 +313,8 @@ TEST_F(Exchange, CertificatesAreVerifiedWhateverTheRequestSays) {
     EXPECT_TRUE(
         HttpRequest(*inet_, server_.Url("/s"), 0, "", nullptr, nullptr, "", &headers).empty());
     EXPECT_EQ(headers, Text(5000, ' '));
+    ScopedEnv missingCa("DESKWATCH_CA_FILE", "/nonexistent/ca.pem");
+    EXPECT_TRUE(HttpRequest(*inet_, server_.Url("/s")).empty());
     ScopedEnv lenient("DESKWATCH_INSECURE_TLS", "1");
     EXPECT_EQ(AsText(HttpRequest(*inet_, server_.Url("/s"))), kPage);
   }

@@ -105,16 +105,31 @@ class Options {
   bool ok_ = true;
 };
 
-// The system CA bundle and the extra PEM file together, so that both are trusted.
-std::string TrustedCertificates(CURL* easy, const std::string& extraCaFile) {
+// Where the trusted certificates come from. The system store is taken from its hashed
+// directory, where OpenSSL reads only the issuers a chain needs, never the whole bundle file:
+// parsing the bundle costs tens of milliseconds per exchange. The extra PEM file, when given,
+// is the only file parsed whole; one that cannot be read adds nothing. Without a system directory
+// curl's defaults stay.
+void UseTrustedCertificates(Options& options, CURL* easy, const std::string& extraCaFile) {
+  const bool haveExtra = !extraCaFile.empty() && std::ifstream(extraCaFile).good();
+  char* systemPath = nullptr;
+  const bool haveSystemPath = curl_easy_getinfo(easy, CURLINFO_CAPATH, &systemPath) == CURLE_OK &&
+                              systemPath != nullptr && *systemPath != '\0';
+  if (haveSystemPath) {
+    options.Set(CURLOPT_CAINFO, haveExtra ? extraCaFile.c_str() : nullptr);
+    return;
+  }
+  if (!haveExtra) return;
+  // Only a bundle file: trust it and the extra file together.
   const std::string extra = ReadFileText(extraCaFile, kMaxPemBytes);
-  if (extra.empty()) return std::string();
   std::string bundle;
   char* systemBundle = nullptr;
   if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &systemBundle) == CURLE_OK &&
       systemBundle != nullptr)
     bundle = ReadFileText(systemBundle, kMaxPemBytes);
-  return bundle + "\n" + extra;
+  const std::string trusted = bundle + "\n" + extra;
+  curl_blob blob{const_cast<char*>(trusted.data()), trusted.size(), CURL_BLOB_COPY};
+  options.Set(CURLOPT_CAINFO_BLOB, &blob);
 }
 
 }  // namespace
@@ -195,13 +210,7 @@ ExchangeResult PerformExchange(const ExchangeRequest& request) {
   if (!lines.hasUserAgent && !request.agent.empty())
     options.Set(CURLOPT_USERAGENT, request.agent.c_str());
 
-  const std::string trusted = settings.verifyTls && !settings.extraCaFile.empty()
-                                  ? TrustedCertificates(easy.get(), settings.extraCaFile)
-                                  : std::string();
-  if (!trusted.empty()) {
-    curl_blob blob{const_cast<char*>(trusted.data()), trusted.size(), CURL_BLOB_COPY};
-    options.Set(CURLOPT_CAINFO_BLOB, &blob);
-  }
+  if (settings.verifyTls) UseTrustedCertificates(options, easy.get(), settings.extraCaFile);
 
   // The verb: HEAD takes no body; a body goes out with its length; everything else is a
   // plain bodiless request with the caller's verb.
