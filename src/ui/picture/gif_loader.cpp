@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "ui/picture/byte_reader.h"
 #include "ui/picture/loaders.h"
@@ -88,6 +89,7 @@ std::optional<Picture> LoadGif(Bytes bytes, const DecodeRequest& request) {
   const int width = gif->SWidth, height = gif->SHeight;
   if (!PictureSizeAllowed(width, height)) return std::nullopt;
   const std::int64_t canvasPixels = std::int64_t{width} * height;
+  if (canvasPixels > kMaxGifCanvasPixels) return std::nullopt;
   // The budget counts each composed canvas and each frame's own pixels. Checked on the whole
   // outline before anything is allocated, and again per frame as it is decoded.
   const GifOutline outline = OutlineGif(bytes);
@@ -96,8 +98,12 @@ std::optional<Picture> LoadGif(Bytes bytes, const DecodeRequest& request) {
       outline.frames * canvasPixels + outline.framePixels > kMaxPicturePixels)
     return std::nullopt;
 
+  // Held while decoding: the canvas, the area under a restoring frame (that frame's rectangle
+  // only) and the frames as kept. Without scaling, a frame takes the canvas itself rather than
+  // a copy, so a single frame costs one canvas and a whole animation one canvas per frame.
   std::vector<std::uint32_t> canvas;  // allocated with the first frame
-  std::vector<std::uint32_t> saved;   // the area under a frame that will be put back
+  std::vector<std::uint32_t> saved;   // the area under a restoring frame, put back before the
+  int savedX0 = 0, savedY0 = 0, savedX1 = 0, savedY1 = 0;  // next; savedX0 == savedX1: none
   std::vector<GifPixelType> line;
   std::int64_t spent = 0;
   FrameControl control;
@@ -127,19 +133,32 @@ std::optional<Picture> LoadGif(Bytes bytes, const DecodeRequest& request) {
       return std::nullopt;
     spent += canvasPixels + std::int64_t{desc.Width} * desc.Height;
     if (spent > kMaxPicturePixels) return std::nullopt;
-    if (canvas.empty())
-      canvas.assign(static_cast<std::size_t>(canvasPixels), OpaqueArgb(request.backdrop));
+    if (canvas.empty()) {
+      if (picture.frames.empty())
+        canvas.assign(static_cast<std::size_t>(canvasPixels), OpaqueArgb(request.backdrop));
+      else
+        canvas = picture.frames.back().argb;  // the last frame took the canvas
+    }
+    if (savedX0 < savedX1) {
+      auto it = saved.begin();
+      for (int y = savedY0; y < savedY1; ++y, it += savedX1 - savedX0)
+        std::copy(it, it + (savedX1 - savedX0), canvas.begin() + y * width + savedX0);
+      savedX0 = savedX1 = 0;
+    }
 
     const Palette palette = MakePalette(desc.ColorMap ? desc.ColorMap : gif->SColorMap);
     // The part of the frame that lies on the canvas.
     const int x0 = std::max(0, desc.Left), y0 = std::max(0, desc.Top);
     const int x1 = std::min(width, desc.Left + desc.Width);
     const int y1 = std::min(height, desc.Top + desc.Height);
-    const bool restore = control.disposal == 2 || control.disposal == 3;
+    // Nothing is put back after the last frame asked for.
+    const bool last = static_cast<int>(picture.frames.size()) + 1 >= request.maxFrames;
+    const bool restore = !last && (control.disposal == 2 || control.disposal == 3);
     if (restore && x0 < x1 && y0 < y1) {
       saved.clear();
       for (int y = y0; y < y1; ++y)
         saved.insert(saved.end(), canvas.begin() + y * width + x0, canvas.begin() + y * width + x1);
+      savedX0 = x0, savedY0 = y0, savedX1 = x1, savedY1 = y1;
     }
 
     line.resize(static_cast<std::size_t>(desc.Width));
@@ -162,19 +181,13 @@ std::optional<Picture> LoadGif(Bytes bytes, const DecodeRequest& request) {
       frame = ScaleFrame(view, request.frameSize->width, request.frameSize->height);
       canvas = std::move(view.argb);
     } else {
-      frame = Frame{width, height, canvas, 0};
+      frame = Frame{width, height, std::exchange(canvas, {}), 0};
     }
     frame.delayMs = delayMs;
     if (picture.frames.empty()) picture.naturalWidth = width, picture.naturalHeight = height;
     picture.width = frame.width;
     picture.height = frame.height;
     picture.frames.push_back(std::move(frame));
-
-    if (restore && x0 < x1 && y0 < y1) {
-      auto it = saved.begin();
-      for (int y = y0; y < y1; ++y, it += x1 - x0)
-        std::copy(it, it + (x1 - x0), canvas.begin() + y * width + x0);
-    }
     control = FrameControl();
     if (static_cast<int>(picture.frames.size()) >= request.maxFrames) break;
   }

@@ -40,6 +40,12 @@ enum class PictureFormat { None, Bmp, Jpeg, Png, Icon, Cursor, Gif, Pcx8, Pcx1 }
 // allocating anything for it.
 inline constexpr int kMaxPictureSide = 16384;
 inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 26;
+// A GIF's canvas is held for the whole decode, and its logical screen costs nothing in the
+// file: a few tiny frames can name a screen of any size. So the canvas has a bound of its own,
+// refused before allocating: a 4K screen (3840 × 2160), the largest that real animations
+// (screen recordings) use, fits; its 32 MB canvas is less than an ordinary 12-megapixel
+// photo holds.
+inline constexpr std::int64_t kMaxGifCanvasPixels = std::int64_t{1} << 23;
 
 // The format chosen from the first 8 bytes; fewer than 8 bytes is None.
 PictureFormat SniffPicture(const ByteSet& bytes);
