@@ -10,7 +10,6 @@ faulty first answer shows itself as a late window; that delay must stay within t
 import os
 import random
 import socket
-import subprocess
 import sys
 import threading
 import time
@@ -18,10 +17,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from deskwatch_e2e import Desktop  # noqa: E402,F401
+from weather_server import FIXTURES as WEATHER_FIXTURES  # noqa: E402
+from weather_server import WeatherServer  # noqa: E402
 
-SERVER = os.path.join(HERE, "..", "support", "https_server.py")
 FIXTURES = os.path.join(HERE, "..", "fixtures", "faults")
-WEATHER_FIXTURES = os.path.join(HERE, "..", "fixtures", "weather")
 
 # Short network time-outs for the tests (seconds) and the longest the clock may stand still.
 CONNECT, STALL, TOTAL = 3, 3, 8
@@ -48,85 +47,19 @@ def closed_port():
     return port
 
 
-class FaultServer:
-    """tests/support/https_server.py serving the fault fixtures; `tls=False` makes it speak
-    plain HTTP on the port the widget reaches by HTTPS; `cert_host` gives it a certificate for
-    another host name."""
+class FaultServer(WeatherServer):
+    """The test server serving the fault fixtures, the normal page naming /good.gif, and the
+    widget's environment with the short time-outs."""
 
-    def __init__(self, tmp, name):
-        self.dir = os.path.join(tmp, name)
-        os.makedirs(self.dir, exist_ok=True)
-        self.page = os.path.join(self.dir, "page.html")
-        self.log = os.path.join(self.dir, "requests.log")
-        self.control = os.path.join(self.dir, "mode")
-        self.cert = os.path.join(self.dir, "cert.pem")
-        self.port = None
+    root = FIXTURES
+    icon = "/good.gif"
 
     @classmethod
     def start(cls, test, tmp, name="server", tls=True, cert_host=None):
-        s = cls(tmp, name)
-        open(s.page, "wb").close()
-        s.set_mode("normal")
-        port_file = os.path.join(s.dir, "port")
-        argv = [sys.executable, SERVER, "--port", "0", "--port-file", port_file,
-                "--root", FIXTURES, "--page", s.page, "--log", s.log, "--control", s.control]
-        if tls:
-            argv += ["--cert-dir", s.dir]
-        if cert_host:
-            argv += ["--cert-host", cert_host]
-        s.proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        test.addCleanup(s.stop)
-        deadline = time.monotonic() + 20
-        while not os.path.exists(port_file):
-            if time.monotonic() > deadline or s.proc.poll() is not None:
-                raise RuntimeError("the test server did not start")
-            time.sleep(0.05)
-        with open(port_file) as f:
-            s.port = int(f.read().strip())
-        s.set_page(normal_page())
-        return s
-
-    def url(self, path):
-        return "https://127.0.0.1:%d%s" % (self.port, path)
-
-    def set_page(self, page, icon="/good.gif"):
-        """The search page: text (UTF-8) or bytes; @ICON_URL@ names the icon."""
-        if isinstance(page, str):
-            page = page.encode("utf-8")
-        page = page.replace(b"@ICON_URL@", self.url(icon).encode())
-        with open(self.page + ".tmp", "wb") as f:
-            f.write(page)
-        os.replace(self.page + ".tmp", self.page)
-
-    def set_mode(self, mode):
-        with open(self.control + ".tmp", "w") as f:
-            f.write(mode)
-        os.replace(self.control + ".tmp", self.control)
-
-    def requests(self):
-        if not os.path.exists(self.log):
-            return []
-        with open(self.log, "rb") as f:
-            data = f.read().decode("utf-8", "replace")
-        return [r for r in data.split("\r\n\r\n") if r]
-
-    def gets(self):
-        """The request lines of the GET requests received so far."""
-        return [r.split("\r\n")[0] for r in self.requests() if r.startswith("GET ")]
-
-    def host(self):
-        return "127.0.0.1:%d" % self.port
+        return super().start(test, tmp, "normal.html", name=name, tls=tls, cert_host=cert_host)
 
     def widget_env(self):
-        env = dict(NET_ENV)
-        if os.path.exists(self.cert):
-            env["DESKWATCH_CA_FILE"] = self.cert
-        return env
-
-    def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            self.proc.wait(5)
+        return dict(NET_ENV, **super().widget_env())
 
 
 class GarbageServer:
