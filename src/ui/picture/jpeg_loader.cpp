@@ -39,8 +39,9 @@ void OnProgress(j_common_ptr cinfo) {
     OnError(cinfo);
 }
 
-// Fills rgb (3 bytes a pixel) and the size; false on any error.
-bool DecodeJpeg(Bytes bytes, std::vector<std::uint8_t>& rgb, int& width, int& height) {
+// Fills the frame's pixels and size, row by row as they are decoded, so nothing of picture
+// size is held besides the frame; false on any error.
+bool DecodeJpeg(Bytes bytes, Frame& frame) {
   jpeg_decompress_struct cinfo{};
   ErrorManager err{};
   jpeg_progress_mgr progress{};
@@ -65,14 +66,16 @@ bool DecodeJpeg(Bytes bytes, std::vector<std::uint8_t>& rgb, int& width, int& he
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&cinfo);
-  width = static_cast<int>(cinfo.output_width);
-  height = static_cast<int>(cinfo.output_height);
+  const int width = static_cast<int>(cinfo.output_width);
+  const int height = static_cast<int>(cinfo.output_height);
   const int components = cinfo.output_components;
   if (components != (cmyk ? 4 : 3) || !PictureSizeAllowed(width, height)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  rgb.resize(static_cast<std::size_t>(width) * height * 3);
+  frame.width = width;
+  frame.height = height;
+  frame.argb.resize(static_cast<std::size_t>(width) * height);
   row.resize(static_cast<std::size_t>(width) * components);
   // Adobe writes CMYK inverted (0 means full ink); other writers do not.
   const bool inverted = cinfo.saw_Adobe_marker;
@@ -80,17 +83,15 @@ bool DecodeJpeg(Bytes bytes, std::vector<std::uint8_t>& rgb, int& width, int& he
     std::size_t y = cinfo.output_scanline;
     JSAMPROW rows[1] = {row.data()};
     if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
-    std::uint8_t* out = &rgb[y * width * 3];
+    std::uint32_t* out = &frame.argb[y * width];
     if (!cmyk) {
-      std::copy(row.begin(), row.end(), out);
+      for (int x = 0; x < width; ++x) out[x] = Argb(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
       continue;
     }
     for (int x = 0; x < width; ++x) {
       int c = row[x * 4], m = row[x * 4 + 1], ye = row[x * 4 + 2], k = row[x * 4 + 3];
       if (!inverted) c = 255 - c, m = 255 - m, ye = 255 - ye, k = 255 - k;
-      out[x * 3] = static_cast<std::uint8_t>(c * k / 255);
-      out[x * 3 + 1] = static_cast<std::uint8_t>(m * k / 255);
-      out[x * 3 + 2] = static_cast<std::uint8_t>(ye * k / 255);
+      out[x] = Argb(c * k / 255, m * k / 255, ye * k / 255);
     }
   }
   jpeg_finish_decompress(&cinfo);
@@ -101,15 +102,8 @@ bool DecodeJpeg(Bytes bytes, std::vector<std::uint8_t>& rgb, int& width, int& he
 }  // namespace
 
 std::optional<Picture> LoadJpeg(Bytes bytes, const DecodeRequest& request) {
-  std::vector<std::uint8_t> rgb;
-  int width = 0, height = 0;
-  if (!DecodeJpeg(bytes, rgb, width, height)) return std::nullopt;
   Frame frame;
-  frame.width = width;
-  frame.height = height;
-  frame.argb.resize(static_cast<std::size_t>(width) * height);
-  for (std::size_t i = 0; i < frame.argb.size(); ++i)
-    frame.argb[i] = Argb(rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
+  if (!DecodeJpeg(bytes, frame)) return std::nullopt;
   Picture picture;
   KeepFrame(picture, std::move(frame), request);
   return picture;

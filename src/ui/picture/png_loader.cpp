@@ -17,20 +17,23 @@ std::optional<Picture> LoadPng(Bytes bytes, const DecodeRequest& request) {
     png_image_free(&image);
     return std::nullopt;
   }
+  // RGBA takes four bytes a pixel, as the frame does: libpng writes into the frame's own
+  // pixels, which are then turned into ARGB where they lie, so no second picture-sized buffer.
   image.format = PNG_FORMAT_RGBA;
-  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
   Frame frame;
   frame.width = static_cast<int>(image.width);
   frame.height = static_cast<int>(image.height);
   frame.argb.resize(static_cast<std::size_t>(frame.width) * frame.height);
+  static_assert(sizeof(std::uint32_t) == 4);
+  if (PNG_IMAGE_SIZE(image) != frame.argb.size() * 4 ||
+      !png_image_finish_read(&image, nullptr, frame.argb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
   const Rgb backdrop = RgbOf(request.backdrop);
-  for (std::size_t i = 0; i < frame.argb.size(); ++i) {
-    const std::uint8_t* p = &rgba[i * 4];
-    frame.argb[i] = MixOver(p[0], p[1], p[2], p[3], backdrop);
+  for (std::uint32_t& pixel : frame.argb) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&pixel);
+    pixel = MixOver(p[0], p[1], p[2], p[3], backdrop);
   }
   png_image_free(&image);
   Picture picture;
