@@ -36,6 +36,8 @@ GlobalState g_state;
 }  // namespace
 
 int ProgramEntry() {
+  // The web backend's library loads on another core while the window is built.
+  std::unique_ptr<platform::Inet> inet = platform::MakeCurlInet();
   // The controls outlive the shell, which observes them.
   ui::ControlModel controls(ui::MainLayout());
   // The calendar control's date is today as it is created.
@@ -48,8 +50,6 @@ int ProgramEntry() {
     std::fprintf(stderr, "deskwatch: %s\n", error.c_str());
     return 255;
   }
-  std::unique_ptr<platform::Inet> inet = platform::MakeCurlInet();
-
   const auto background = assets::BackgroundPicture();
   if (!shell->CreateMainWindow(controls, ui::MainWindowLayout(),
                                ByteSet(background.begin(), background.end()))) {

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/inet/curl_library.h"
+
 namespace dw::platform::inet {
 namespace {
 
@@ -20,21 +22,21 @@ constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 constexpr char kFileHeader[] = "# Netscape HTTP Cookie File\n";
 
 struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  void operator()(CURL* easy) const { Curl().easy_cleanup(easy); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
 class Store {
  public:
-  Store() : share_(curl_share_init()) {
+  Store() : share_(Curl().share_init()) {
     if (share_ == nullptr) return;
-    ok_ = curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &Store::Lock) == CURLSHE_OK &&
-          curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &Store::Unlock) == CURLSHE_OK &&
-          curl_share_setopt(share_, CURLSHOPT_USERDATA, this) == CURLSHE_OK &&
-          curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) == CURLSHE_OK;
+    ok_ = Curl().share_setopt(share_, CURLSHOPT_LOCKFUNC, &Store::Lock) == CURLSHE_OK &&
+          Curl().share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &Store::Unlock) == CURLSHE_OK &&
+          Curl().share_setopt(share_, CURLSHOPT_USERDATA, this) == CURLSHE_OK &&
+          Curl().share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) == CURLSHE_OK;
   }
   ~Store() {
-    if (share_ != nullptr) curl_share_cleanup(share_);
+    if (share_ != nullptr) Curl().share_cleanup(share_);
   }
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -42,9 +44,9 @@ class Store {
   bool Attach(CURL* easy) {
     std::lock_guard<std::mutex> guard(use_);
     if (!ok_) return false;
-    if (curl_easy_setopt(easy, CURLOPT_SHARE, share_) != CURLE_OK) return false;
+    if (Curl().easy_setopt(easy, CURLOPT_SHARE, share_) != CURLE_OK) return false;
     // An empty file name switches the cookie engine on without reading anything.
-    if (curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "") != CURLE_OK) return false;
+    if (Curl().easy_setopt(easy, CURLOPT_COOKIEFILE, "") != CURLE_OK) return false;
     const std::string path = CookieStorePath();
     if (!loaded_ || path != path_) Load(path);
     return true;
@@ -75,9 +77,9 @@ class Store {
     loaded_ = true;
     path_ = path;
     saved_.clear();
-    EasyHandle easy(curl_easy_init());
-    if (!easy || curl_easy_setopt(easy.get(), CURLOPT_SHARE, share_) != CURLE_OK) return;
-    curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, "ALL");
+    EasyHandle easy(Curl().easy_init());
+    if (!easy || Curl().easy_setopt(easy.get(), CURLOPT_SHARE, share_) != CURLE_OK) return;
+    Curl().easy_setopt(easy.get(), CURLOPT_COOKIELIST, "ALL");
     if (path.empty()) return;
     std::ifstream in(path, std::ios::binary);
     if (!in) return;
@@ -89,7 +91,7 @@ class Store {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       // Only the tab-separated cookie lines; curl skips comments itself.
       if (line.find('\t') == std::string::npos) continue;
-      curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, line.c_str());
+      Curl().easy_setopt(easy.get(), CURLOPT_COOKIELIST, line.c_str());
     }
     saved_ = PersistentCookies(easy.get());
   }
@@ -97,7 +99,7 @@ class Store {
   // The file text for the cookies that carry an expiry time.
   static std::string PersistentCookies(CURL* easy) {
     curl_slist* list = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) != CURLE_OK) return std::string();
+    if (Curl().easy_getinfo(easy, CURLINFO_COOKIELIST, &list) != CURLE_OK) return std::string();
     std::string content = kFileHeader;
     for (curl_slist* item = list; item != nullptr; item = item->next) {
       const std::string line = item->data;
@@ -111,7 +113,7 @@ class Store {
       if (at == std::string::npos || line.compare(at, 2, "0\t") == 0) continue;
       content += line + "\n";
     }
-    curl_slist_free_all(list);
+    Curl().slist_free_all(list);
     return content;
   }
 

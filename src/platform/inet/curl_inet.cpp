@@ -2,8 +2,6 @@
 // given; the exchange runs at send time, and read and query hand out what it brought back.
 #include "platform/inet/curl_inet.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -12,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/inet/curl_library.h"
 #include "platform/inet/exchange.h"
 
 namespace dw::platform {
@@ -175,8 +174,7 @@ class CurlInet final : public Inet {
 }  // namespace
 
 std::unique_ptr<Inet> MakeCurlInet() {
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  inet::StartLoadingCurl();
   return std::make_unique<CurlInet>();
 }
 

@@ -1,13 +1,12 @@
 #include "platform/inet/exchange.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include "platform/inet/cookie_store.h"
+#include "platform/inet/curl_library.h"
 #include "platform/inet/header_lines.h"
 #include "platform/inet/net_settings.h"
 #include "platform/inet/proxy_list.h"
@@ -20,10 +19,10 @@ constexpr long kMaxRedirects = 10;
 constexpr std::size_t kMaxPemBytes = std::size_t{4} << 20;
 
 struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  void operator()(CURL* easy) const { Curl().easy_cleanup(easy); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
@@ -95,7 +94,7 @@ class Options {
   explicit Options(CURL* easy) : easy_(easy) {}
   template <typename T>
   Options& Set(CURLoption option, T value) {
-    ok_ = ok_ && curl_easy_setopt(easy_, option, value) == CURLE_OK;
+    ok_ = ok_ && Curl().easy_setopt(easy_, option, value) == CURLE_OK;
     return *this;
   }
   bool ok() const { return ok_; }
@@ -113,7 +112,7 @@ class Options {
 void UseTrustedCertificates(Options& options, CURL* easy, const std::string& extraCaFile) {
   const bool haveExtra = !extraCaFile.empty() && std::ifstream(extraCaFile).good();
   char* systemPath = nullptr;
-  const bool haveSystemPath = curl_easy_getinfo(easy, CURLINFO_CAPATH, &systemPath) == CURLE_OK &&
+  const bool haveSystemPath = Curl().easy_getinfo(easy, CURLINFO_CAPATH, &systemPath) == CURLE_OK &&
                               systemPath != nullptr && *systemPath != '\0';
   if (haveSystemPath) {
     options.Set(CURLOPT_CAINFO, haveExtra ? extraCaFile.c_str() : nullptr);
@@ -124,7 +123,7 @@ void UseTrustedCertificates(Options& options, CURL* easy, const std::string& ext
   const std::string extra = ReadFileText(extraCaFile, kMaxPemBytes);
   std::string bundle;
   char* systemBundle = nullptr;
-  if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &systemBundle) == CURLE_OK &&
+  if (Curl().easy_getinfo(easy, CURLINFO_CAINFO, &systemBundle) == CURLE_OK &&
       systemBundle != nullptr)
     bundle = ReadFileText(systemBundle, kMaxPemBytes);
   const std::string trusted = bundle + "\n" + extra;
@@ -163,7 +162,7 @@ std::string ExchangeUrl(const ExchangeRequest& request) {
 ExchangeResult PerformExchange(const ExchangeRequest& request) {
   ExchangeResult result;
   if (!IsAcceptableHost(request.host) || request.port < 1 || request.port > 65535) return result;
-  EasyHandle easy(curl_easy_init());
+  EasyHandle easy(Curl().easy_init());
   if (!easy) return result;
   const NetSettings settings = ReadNetSettings();
   Sink sink;
@@ -173,7 +172,7 @@ ExchangeResult PerformExchange(const ExchangeRequest& request) {
   const HeaderLines lines = CurlHeaderLines(request.headerBlock);
   HeaderList headerList;
   for (const std::string& line : lines.lines) {
-    curl_slist* grown = curl_slist_append(headerList.get(), line.c_str());
+    curl_slist* grown = Curl().slist_append(headerList.get(), line.c_str());
     if (grown == nullptr) return result;
     headerList.release();
     headerList.reset(grown);
@@ -230,7 +229,7 @@ ExchangeResult PerformExchange(const ExchangeRequest& request) {
   if (request.platformCookies && options.ok() && !AttachCookieStore(easy.get())) return result;
   if (!options.ok()) return result;
 
-  const CURLcode code = curl_easy_perform(easy.get());
+  const CURLcode code = Curl().easy_perform(easy.get());
   if (request.platformCookies) SaveCookieStore(easy.get());
   if (code != CURLE_OK) return result;
   result.ok = true;

@@ -267,10 +267,11 @@ void ControlWindows::LoadPicture(int control) {
     first = ui::ScaleFrame(*first, v.place.width, v.place.height);
   v.still = std::move(first);
   if (animated) {
-    // The thread starts decoding at once, on the other core while start-up goes on here;
-    // it plays once the window can be seen.
+    // Before the window is first shown the box keeps the first frame and the thread waits:
+    // decoding every frame takes a core for a good part of a second, and at start-up the
+    // X server and the window manager need it to put the window on screen.
     v.animation = std::make_shared<const ByteSet>(bytes);
-    StartPlayer(v, control);
+    if (shown_) StartPlayer(v, control);
   }
 }
 

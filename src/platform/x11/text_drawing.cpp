@@ -13,23 +13,66 @@ bool LoadFontSnippet(const std::string& xml) {
                                         FcTrue) == FcTrue;
 }
 
-TextDrawer::TextDrawer() {
-  PangoFontMap* map = pango_cairo_font_map_get_default();
-  context_ = pango_font_map_create_context(map);
+namespace {
+// One context setup for every layout, so that the fonts prepared are the fonts drawn.
+PangoContext* MakeContext(PangoFontMap* map) {
+  PangoContext* context = pango_font_map_create_context(map);
   // Text is drawn on screen pixels: font sizes are pixel sizes, no scaling by resolution.
-  pango_cairo_context_set_resolution(context_, 96.0);
+  pango_cairo_context_set_resolution(context, 96.0);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-  pango_cairo_context_set_font_options(context_, options);
+  pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
-  pango_context_set_language(context_, pango_language_from_string("zh-cn"));
+  pango_context_set_language(context, pango_language_from_string("zh-cn"));
+  return context;
+}
+
+std::future<PangoFontMap*> DefaultFontMap() {
+  std::promise<PangoFontMap*> map;
+  map.set_value(PANGO_FONT_MAP(g_object_ref(pango_cairo_font_map_get_default())));
+  return map.get_future();
+}
+}  // namespace
+
+std::future<PangoFontMap*> PrepareFonts(std::string snippetXml, std::vector<FontSample> samples) {
+  return std::async(std::launch::async,
+                    [xml = std::move(snippetXml), samples = std::move(samples)]() -> PangoFontMap* {
+                      LoadFontSnippet(xml);
+                      // A map of its own: pango's default map belongs to the thread that asks for
+                      // it.
+                      PangoFontMap* map = pango_cairo_font_map_new();
+                      TextDrawer drawer(std::async(std::launch::deferred, [map] {
+                        return PANGO_FONT_MAP(g_object_ref(map));
+                      }));
+                      for (const FontSample& sample : samples) {
+                        int width = 0, height = 0;
+                        drawer.Measure(sample.utf8, sample.font, 0, width, height);
+                      }
+                      return map;
+                    });
+}
+
+TextDrawer::TextDrawer() : fontMap_(DefaultFontMap()) {}
+
+TextDrawer::TextDrawer(std::future<PangoFontMap*> fontMap) : fontMap_(std::move(fontMap)) {}
+
+PangoContext* TextDrawer::Context() {
+  if (!context_) {
+    PangoFontMap* map = fontMap_.get();
+    context_ = MakeContext(map);
+    g_object_unref(map);  // the context holds its own reference
+  }
+  return context_;
 }
 
 TextDrawer::~TextDrawer() {
   for (auto& [slot, s] : slots_) Clear(s);
-  if (context_) g_object_unref(context_);
+  if (context_)
+    g_object_unref(context_);
+  else if (fontMap_.valid())
+    g_object_unref(fontMap_.get());
 }
 
 namespace {
@@ -103,7 +146,7 @@ PangoFontDescription* Describe(const ui::FontSpec& font) {
 
 PangoLayout* TextDrawer::Layout(const std::string& utf8, const ui::FontSpec& font, int wrapWidth,
                                 ui::HAlign align) {
-  PangoLayout* layout = pango_layout_new(context_);
+  PangoLayout* layout = pango_layout_new(Context());
   PangoFontDescription* d = Describe(font);
   pango_layout_set_font_description(layout, d);
   pango_font_description_free(d);
@@ -140,7 +183,7 @@ void TextDrawer::Draw(cairo_t* cr, const std::string& utf8, const ui::FontSpec& 
   // with the first one only, since any change to it would make every kept layout shape its
   // text again.
   if (!contextUpdated_) {
-    pango_cairo_update_context(cr, context_);
+    pango_cairo_update_context(cr, Context());
     contextUpdated_ = true;
   }
   PangoLayout* layout = slot >= 0 ? SlotLayout(slot, utf8, font, plan.wrap ? width : 0, plan.align)

@@ -5,8 +5,10 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <future>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ui/interaction/text_rules.h"
 #include "ui/layout.h"
@@ -23,9 +25,23 @@ bool LoadFontSnippet(const std::string& xml);
 inline constexpr const char* kDefaultFamily = "deskwatch-sans";
 inline constexpr int kGuiFontPixels = 12;
 
+// A caption the window will draw first: its font and text.
+struct FontSample {
+  ui::FontSpec font;
+  std::string utf8;
+};
+
+// Fonts are the slowest part of start-up: reading fontconfig's configuration and caches,
+// matching the faces and opening them. PrepareFonts does all of it on a thread of its own,
+// loading the program's snippet first and laying out every sample once, while the window is
+// being built; the future brings a font map with those fonts open (one reference).
+std::future<PangoFontMap*> PrepareFonts(std::string snippetXml, std::vector<FontSample> samples);
+
 class TextDrawer {
  public:
-  TextDrawer();
+  TextDrawer();  // the thread's default font map
+  // The font map the future brings, taken (waited for) at the first text.
+  explicit TextDrawer(std::future<PangoFontMap*> fontMap);
   ~TextDrawer();
   TextDrawer(const TextDrawer&) = delete;
   TextDrawer& operator=(const TextDrawer&) = delete;
@@ -58,6 +74,8 @@ class TextDrawer {
     std::map<std::string, PangoLayout*> seen;
   };
   static void Clear(Slot& s);
+  PangoContext* Context();
+  std::future<PangoFontMap*> fontMap_;
   PangoContext* context_ = nullptr;
   bool contextUpdated_ = false;
   std::map<int, Slot> slots_;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/codepage.h"
 #include "platform/x11/atoms.h"
 #include "platform/x11/control_windows.h"
 #include "platform/x11/main_window.h"
@@ -56,8 +57,11 @@ ui::Modifiers ModsOf(unsigned state) {
 
 class X11Shell final : public Shell, public ui::ControlObserver {
  public:
-  X11Shell(Display* display, std::string displayName)
-      : display_(display), displayName_(std::move(displayName)), atoms_(x11::InternAtoms(display)) {
+  X11Shell(Display* display, std::string displayName, std::string fontConfig)
+      : display_(display),
+        displayName_(std::move(displayName)),
+        fontConfig_(std::move(fontConfig)),
+        atoms_(x11::InternAtoms(display)) {
     int supported = 0;
     XkbSetDetectableAutoRepeat(display, True, &supported);
   }
@@ -73,7 +77,14 @@ class X11Shell final : public Shell, public ui::ControlObserver {
 
   bool CreateMainWindow(ui::ControlModel& model, const ui::WindowRecord& window,
                         const ByteSet& backgroundPicture) override {
-    text_ = std::make_unique<x11::TextDrawer>();
+    // The fonts of the captions are made ready on another core while the window is built.
+    std::vector<x11::FontSample> samples;
+    for (int i = 0; i < model.Count(); ++i) {
+      const ui::ControlRecord& r = model.Record(i);
+      if (r.visible && (r.cls == ui::ControlClass::Label || r.cls == ui::ControlClass::SuperBtn))
+        samples.push_back({r.font, platform::GbkToUtf8(model.Caption(i))});
+    }
+    text_ = std::make_unique<x11::TextDrawer>(x11::PrepareFonts(fontConfig_, std::move(samples)));
     main_ = std::make_unique<x11::MainWindow>(display_, atoms_, window, backgroundPicture);
     if (!main_->Valid()) return false;
     model_ = &model;
@@ -308,6 +319,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
 
   Display* display_;
   std::string displayName_;
+  std::string fontConfig_;  // the program's fontconfig snippet, loaded with the fonts
   x11::Atoms atoms_;
   ui::ControlModel* model_ = nullptr;
   std::vector<ui::ControlRecord> records_;  // the interaction reads the layout from here
@@ -334,8 +346,7 @@ std::unique_ptr<Shell> OpenX11Shell(const std::string& fontConfig, std::string& 
     error = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
     return nullptr;
   }
-  x11::LoadFontSnippet(fontConfig);
-  return std::make_unique<X11Shell>(display, name ? name : "");
+  return std::make_unique<X11Shell>(display, name ? name : "", fontConfig);
 }
 
 }  // namespace dw::platform
