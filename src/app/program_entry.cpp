@@ -57,6 +57,9 @@ int ProgramEntry() {
     return 255;
   }
 
+  // The clock's tick only redraws its labels: nobody needs it while the widget is hidden.
+  shell->HoldTimerWhileHidden(controls.IndexOf(ui::name::kClockTimer));
+
   Widget widget{controls, *shell, *inet, g_state};
   Dispatcher dispatcher(widget, *shell);
   OnMainWindowCreated(widget);

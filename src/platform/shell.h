@@ -36,6 +36,10 @@ class Shell : public Desktop {
   virtual std::optional<int> AppliedAlpha() const = 0;
   // A one-line summary of the widget's state for automation (set only when it changed).
   virtual void PublishState(const std::string& utf8) = 0;
+  // A timer that only refreshes what the window shows: while the window is unmapped or fully
+  // covered its events wait, and the one that came due is delivered as soon as the window
+  // shows again, so a hidden widget does not wake every second.
+  virtual void HoldTimerWhileHidden(int timerControl) = 0;
 };
 
 }  // namespace dw::platform

@@ -70,6 +70,24 @@ class ClockTest(unittest.TestCase):
             self.assertEqual(int(b), (int(a) + 1) % 60, shown)
         self.assertIn("00", shown)
 
+    def test_hidden_widget_clock_rests_and_is_current_as_soon_as_it_shows(self):
+        self.desk = Desktop.start(self)
+        w = self.desk.start_widget()
+        seconds = w.controls()["标签_time1"]
+        self.assertTrue(w.wait_for(lambda: w.prop("_DESKWATCH_TEXT", seconds) != "", 3))
+        self.desk.run("xdotool", "windowminimize", "--sync", str(w.window))
+        time.sleep(0.3)
+        resting = w.prop("_DESKWATCH_TEXT", seconds)
+        time.sleep(2.5)
+        # No tick while nobody can see the clock.
+        self.assertEqual(w.prop("_DESKWATCH_TEXT", seconds), resting)
+        self.desk.run("xdotool", "windowmap", "--sync", str(w.window))
+        # Shown again, it reads the time at once instead of waiting for its next second.
+        self.assertTrue(w.wait_for(lambda: w.prop("_DESKWATCH_TEXT", seconds) != resting, 0.9),
+                        resting)
+        shown = int(w.prop("_DESKWATCH_TEXT", seconds))
+        self.assertIn((time.localtime().tm_sec - shown) % 60, (0, 1), "the clock is behind")
+
 
 if __name__ == "__main__":
     unittest.main()

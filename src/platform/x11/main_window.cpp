@@ -70,7 +70,7 @@ MainWindow::MainWindow(Display* display, const Atoms& atoms, const ui::WindowRec
   XSetWindowAttributes a{};
   a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                  PointerMotionMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask |
-                 FocusChangeMask;
+                 FocusChangeMask | VisibilityChangeMask;
   a.background_pixel = WhitePixel(display, screen);
   window_ =
       XCreateWindow(display, RootWindow(display, screen), x, y, width_, height_, 0, CopyFromParent,

@@ -96,13 +96,18 @@ void TimerSet::Cancel(int id) {
   it->second.once = false;
 }
 
+void TimerSet::Hold(int id, bool held) {
+  auto it = timers_.find(id);
+  if (it != timers_.end()) it->second.held = held;
+}
+
 void TimerSet::CollectPollFds(std::vector<pollfd>& fds, std::vector<int>& owners) const {
   if (watchFd_ >= 0) {
     fds.push_back({watchFd_, POLLIN, 0});
     owners.push_back(-1);
   }
   for (const auto& [id, t] : timers_) {
-    if (t.fd < 0 || (t.periodMs == 0 && !t.once)) continue;
+    if (t.fd < 0 || (t.periodMs == 0 && !t.once) || t.held) continue;
     fds.push_back({t.fd, POLLIN, 0});
     owners.push_back(id);
   }

@@ -25,6 +25,9 @@ class TimerSet {
   // One-shot delay on timer `id` (for the backend's own timing), replacing any before.
   void SetOnce(int id, int delayMs);
   void Cancel(int id);
+  // A held timer is not waited on: it comes due at most once meanwhile, and that one event
+  // is delivered as soon as it is released.
+  void Hold(int id, bool held);
 
   // Adds the descriptors to wait on; `owners` gets the timer id of each (-1: clock watch).
   void CollectPollFds(std::vector<pollfd>& fds, std::vector<int>& owners) const;
@@ -38,6 +41,7 @@ class TimerSet {
     int periodMs = 0;
     bool aligned = false;
     bool once = false;
+    bool held = false;
     std::int64_t dueReal = 0;  // aligned: when the event is due, wall clock
     std::int64_t dueMono = 0;  // aligned: the same moment on the monotonic clock
   };

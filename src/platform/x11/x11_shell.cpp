@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 
 #include "platform/codepage.h"
 #include "platform/x11/atoms.h"
@@ -148,6 +149,11 @@ class X11Shell final : public Shell, public ui::ControlObserver {
     events_ = nullptr;
   }
 
+  void HoldTimerWhileHidden(int timerControl) override {
+    heldWhileHidden_.insert(timerControl);
+    UpdateHeldTimers();
+  }
+
   std::optional<int> AppliedAlpha() const override { return main_ ? main_->Alpha() : std::nullopt; }
   void PublishState(const std::string& utf8) override {
     // The controls' texts first: whoever sees the new state then finds them current too.
@@ -242,6 +248,11 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         Execute(interaction_->SetActive(e.type == FocusIn));
         break;
       case VisibilityNotify:
+        if (e.xvisibility.window == top) {
+          topCovered_ = e.xvisibility.state == VisibilityFullyObscured;
+          UpdateHeldTimers();
+          break;
+        }
         controls_->SetObscured(e.xvisibility.window,
                                e.xvisibility.state == VisibilityFullyObscured);
         break;
@@ -253,9 +264,14 @@ class X11Shell final : public Shell, public ui::ControlObserver {
           controls_->Shown();
         }
         controls_->SetAllHidden(false);
+        topMapped_ = true;
+        UpdateHeldTimers();
         break;
       case UnmapNotify:
-        if (e.xunmap.window == top) controls_->SetAllHidden(true);
+        if (e.xunmap.window != top) break;
+        controls_->SetAllHidden(true);
+        topMapped_ = false;
+        UpdateHeldTimers();
         break;
       case ClientMessage:
         if (e.xclient.message_type == atoms_.wmProtocols &&
@@ -268,6 +284,11 @@ class X11Shell final : public Shell, public ui::ControlObserver {
       default:
         break;
     }
+  }
+
+  void UpdateHeldTimers() {
+    const bool hidden = !topMapped_ || topCovered_;
+    for (int id : heldWhileHidden_) timers_.Hold(id, hidden);
   }
 
   void Execute(const ui::Actions& actions) {
@@ -320,6 +341,9 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   Display* display_;
   std::string displayName_;
   std::string fontConfig_;  // the program's fontconfig snippet, loaded with the fonts
+  std::set<int> heldWhileHidden_;
+  bool topMapped_ = false;
+  bool topCovered_ = false;
   x11::Atoms atoms_;
   ui::ControlModel* model_ = nullptr;
   std::vector<ui::ControlRecord> records_;  // the interaction reads the layout from here
