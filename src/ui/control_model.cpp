@@ -39,13 +39,18 @@ std::int64_t AsInt(const PropertyValue& v) {
 }
 }  // namespace
 
-void ControlModel::WriteProperty(std::string_view control, int number,
-                                 const PropertyValue& value) {
+void ControlModel::WriteProperty(std::string_view control, int number, PropertyValue value) {
   int index = IndexOf(control);
-  if (index >= 0) WriteProperty(index, number, value);
+  if (index >= 0) WriteProperty(index, number, std::move(value));
 }
 
-void ControlModel::WriteProperty(int index, int number, const PropertyValue& value) {
+const ByteSet& ControlModel::Picture(int index) const {
+  static const ByteSet kNone;
+  const auto& picture = controls_[index].picture;
+  return picture ? *picture : kNone;
+}
+
+void ControlModel::WriteProperty(int index, int number, PropertyValue value) {
   if (index < 0 || index >= Count()) return;
   Control& c = controls_[index];
   switch (c.record->cls) {
@@ -64,7 +69,8 @@ void ControlModel::WriteProperty(int index, int number, const PropertyValue& val
       if (number == prop::kPicBackground) {
         c.background = static_cast<Colour>(AsInt(value));
       } else if (number == prop::kPicPicture) {
-        c.picture = AsBytes(value);
+        auto* bytes = std::get_if<ByteSet>(&value);
+        c.picture = std::make_shared<const ByteSet>(bytes ? std::move(*bytes) : AsBytes(value));
         ++c.pictureGeneration;
       } else {
         return;
@@ -103,12 +109,18 @@ PropertyValue ControlModel::ReadProperty(int index, int number) const {
   const Control& c = controls_[index];
   const ControlRecord& r = *c.record;
   switch (number) {
-    case prop::kLeft: return std::int64_t{r.left};
-    case prop::kTop: return std::int64_t{r.top};
-    case prop::kWidth: return std::int64_t{r.width};
-    case prop::kHeight: return std::int64_t{r.height};
-    case prop::kVisible: return std::int64_t{r.visible ? 1 : 0};
-    default: break;
+    case prop::kLeft:
+      return std::int64_t{r.left};
+    case prop::kTop:
+      return std::int64_t{r.top};
+    case prop::kWidth:
+      return std::int64_t{r.width};
+    case prop::kHeight:
+      return std::int64_t{r.height};
+    case prop::kVisible:
+      return std::int64_t{r.visible ? 1 : 0};
+    default:
+      break;
   }
   switch (r.cls) {
     case ControlClass::Label:
@@ -118,7 +130,7 @@ PropertyValue ControlModel::ReadProperty(int index, int number) const {
       break;
     case ControlClass::PicBox:
       if (number == prop::kPicBackground) return std::int64_t{c.background};
-      if (number == prop::kPicPicture) return c.picture;
+      if (number == prop::kPicPicture) return c.picture ? *c.picture : ByteSet();
       break;
     case ControlClass::Timer:
       if (number == prop::kTimerPeriod) return std::int64_t{c.periodMs};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,9 +49,10 @@ class ControlModel {
   int IndexOf(std::string_view name) const;
   const ControlRecord& Record(int index) const { return *controls_[index].record; }
 
-  void WriteProperty(std::string_view control, int number, const PropertyValue& value);
+  // Taken by value: a picture handed over as a temporary is moved in, not copied.
+  void WriteProperty(std::string_view control, int number, PropertyValue value);
   PropertyValue ReadProperty(std::string_view control, int number) const;
-  void WriteProperty(int index, int number, const PropertyValue& value);
+  void WriteProperty(int index, int number, PropertyValue value);
   PropertyValue ReadProperty(int index, int number) const;
   // Typed reads; a property of another type reads as empty / 0.
   Text ReadText(std::string_view control, int number) const;
@@ -61,7 +63,10 @@ class ControlModel {
   const Text& Tip(int index) const { return controls_[index].tip; }
   Colour TextColour(int index) const { return controls_[index].textColour; }
   Colour Background(int index) const { return controls_[index].background; }
-  const ByteSet& Picture(int index) const { return controls_[index].picture; }
+  const ByteSet& Picture(int index) const;
+  // The same bytes, shared: a reader on another thread keeps them while the control takes
+  // new ones. Null when the control has none.
+  std::shared_ptr<const ByteSet> SharedPicture(int index) const { return controls_[index].picture; }
   int Period(int index) const { return controls_[index].periodMs; }
   // Counts picture writes, so a backend can tell a new picture from the same bytes again.
   std::uint64_t PictureGeneration(int index) const { return controls_[index].pictureGeneration; }
@@ -80,7 +85,7 @@ class ControlModel {
     Text tip;
     Colour textColour;
     Colour background;
-    ByteSet picture;
+    std::shared_ptr<const ByteSet> picture;  // a picture may be megabytes: one copy, shared
     std::uint64_t pictureGeneration = 0;
     int periodMs = 0;
     CalendarTexts calendar;

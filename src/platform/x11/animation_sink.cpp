@@ -1,6 +1,7 @@
 #include "platform/x11/animation_sink.h"
 
 #include <cairo-xlib.h>
+#include <malloc.h>
 
 #include "platform/x11/canvas.h"
 
@@ -70,6 +71,12 @@ Pixmap AnimationSink::Stored(const ui::Frame& frame) {
 
 void AnimationSink::ShowFrame(const ui::Frame& frame) {
   if (!surface_ || frame.width <= 0 || frame.height <= 0) return;
+  if (!trimmed_) {
+    // The first frame comes right after the whole picture was decoded on this thread: the
+    // scratch memory of the decode lies free in the thread's allocator and goes back now.
+    malloc_trim(0);
+    trimmed_ = true;
+  }
   if (Pixmap stored = Stored(frame)) {
     XCopyArea(display_, stored, buffer_, gc_, 0, 0, frame.width, frame.height, x_, y_);
   } else {

@@ -39,6 +39,7 @@ class AnimationSink : public ui::FrameSink {
   int x_, y_;
   std::unordered_map<std::uint64_t, Pixmap> stored_;  // by frame
   std::int64_t storedPixels_ = 0;
+  bool trimmed_ = false;
 };
 
 }  // namespace dw::x11

@@ -270,7 +270,7 @@ void ControlWindows::LoadPicture(int control) {
     // Before the window is first shown the box keeps the first frame and the thread waits:
     // decoding every frame takes a core for a good part of a second, and at start-up the
     // X server and the window manager need it to put the window on screen.
-    v.animation = std::make_shared<const ByteSet>(bytes);
+    v.animation = model_.SharedPicture(control);
     if (shown_) StartPlayer(v, control);
   }
 }
