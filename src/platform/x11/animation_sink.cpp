@@ -78,15 +78,18 @@ void AnimationSink::ShowFrame(const ui::Frame& frame) {
     trimmed_ = true;
   }
   if (Pixmap stored = Stored(frame)) {
-    XCopyArea(display_, stored, buffer_, gc_, 0, 0, frame.width, frame.height, x_, y_);
+    // One copy on the server, straight onto the screen, forty times a second. The buffer
+    // behind the window keeps an earlier frame: it only shows for the moment between an
+    // exposure and the next frame.
+    XCopyArea(display_, stored, window_, gc_, 0, 0, frame.width, frame.height, x_, y_);
   } else {
     cairo_t* cr = cairo_create(surface_);
     DrawFrame(cr, frame, x_, y_);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
+    // The buffer is the window's background: clearing the frame's area shows it.
+    XClearArea(display_, window_, x_, y_, frame.width, frame.height, False);
   }
-  // The buffer is the window's background: clearing the frame's area shows it.
-  XClearArea(display_, window_, x_, y_, frame.width, frame.height, False);
   XFlush(display_);
 }
 

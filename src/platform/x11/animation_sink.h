@@ -1,8 +1,8 @@
-// Where the animation thread of a picture box puts its frames: into the box's buffer and
-// onto the screen through an X connection of its own, so it keeps playing while the GUI
-// thread blocks in a handler. Each distinct frame is sent to the server once and kept there
-// as a pixmap (an animation loops over the same few dozen frames); showing it again is a
-// copy on the server.
+// Where the animation thread of a picture box puts its frames: onto the screen (and, for
+// frames not kept on the server, into the box's buffer) through an X connection of its own, so it
+// keeps playing while the GUI thread blocks in a handler. Each distinct frame is sent to the server
+// once and kept there as a pixmap (an animation loops over the same few dozen frames); showing it
+// again is a copy on the server.
 #pragma once
 
 #include <cairo.h>
