@@ -71,10 +71,11 @@ class RefreshAfterGoodTest(Checks, unittest.TestCase):
         srv.set_mode("stall")
 
         # The clock may stand still while the exchange blocks, but never longer than the
-        # stall time-out.
+        # stall time-out, which curl checks about once a second; read in whole seconds off
+        # the label, that is up to two more.
         worst = self.watch_next_refresh(srv, w, clicked, STALL + 3)
         self.figure("clock at most %d s behind the real clock" % worst)
-        self.assertLessEqual(worst, STALL + 1, "the clock fell %d s behind" % worst)
+        self.assertLessEqual(worst, STALL + 2, "the clock fell %d s behind" % worst)
         self.assertGreaterEqual(worst, STALL - 1, "the refresh did not block as expected")
         self.assertLessEqual(abs(clock_lag(w)), 1)
 
