@@ -40,11 +40,6 @@ CURLSHcode NoShareCleanup(CURLSH*) {
 constexpr CurlLibrary kMissing{NoEasy,   NoEasyOption, NoEasyInfo, NoPerform,     NoCleanup,
                                NoAppend, NoFree,       NoShare,    NoShareOption, NoShareCleanup};
 
-struct Loaded {
-  CurlLibrary api = kMissing;
-  bool real = false;
-};
-
 template <typename T>
 bool Find(void* library, const char* name, T& slot) {
   void* symbol = dlsym(library, name);
@@ -53,11 +48,10 @@ bool Find(void* library, const char* name, T& slot) {
   return true;
 }
 
-Loaded Load() {
-  Loaded loaded;
+CurlLibrary Load() {
   // Kept loaded for the life of the process.
   void* library = dlopen(kLibraryName, RTLD_LAZY | RTLD_LOCAL);
-  if (library == nullptr) return loaded;
+  if (library == nullptr) return kMissing;
   CurlLibrary api{};
   decltype(&curl_global_init) globalInit = nullptr;
   const bool complete = Find(library, "curl_global_init", globalInit) &&
@@ -71,14 +65,12 @@ Loaded Load() {
                         Find(library, "curl_share_init", api.share_init) &&
                         Find(library, "curl_share_setopt", api.share_setopt) &&
                         Find(library, "curl_share_cleanup", api.share_cleanup);
-  if (!complete || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return loaded;
-  loaded.api = api;
-  loaded.real = true;
-  return loaded;
+  if (!complete || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return kMissing;
+  return api;
 }
 
 std::once_flag g_started;
-std::shared_future<Loaded> g_library;
+std::shared_future<CurlLibrary> g_library;
 
 }  // namespace
 
@@ -88,12 +80,7 @@ void StartLoadingCurl() {
 
 const CurlLibrary& Curl() {
   StartLoadingCurl();
-  return g_library.get().api;
-}
-
-bool CurlLoaded() {
-  StartLoadingCurl();
-  return g_library.get().real;
+  return g_library.get();
 }
 
 }  // namespace dw::platform::inet

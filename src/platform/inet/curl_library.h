@@ -27,7 +27,5 @@ void StartLoadingCurl();
 // the library cannot be loaded, every function fails as libcurl does when out of resources:
 // no handle, no list, an error code; so every exchange fails and nothing else changes.
 const CurlLibrary& Curl();
-// Whether the real library is behind Curl().
-bool CurlLoaded();
 
 }  // namespace dw::platform::inet

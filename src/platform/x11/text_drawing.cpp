@@ -34,23 +34,26 @@ std::future<PangoFontMap*> DefaultFontMap() {
   map.set_value(PANGO_FONT_MAP(g_object_ref(pango_cairo_font_map_get_default())));
   return map.get_future();
 }
+
+// The work of PrepareFonts, on its thread.
+PangoFontMap* LoadFonts(const std::string& xml, const std::vector<FontSample>& samples) {
+  LoadFontSnippet(xml);
+  // A map of its own: pango's default map belongs to the thread that asks for it.
+  PangoFontMap* map = pango_cairo_font_map_new();
+  TextDrawer drawer(
+      std::async(std::launch::deferred, [map] { return PANGO_FONT_MAP(g_object_ref(map)); }));
+  for (const FontSample& sample : samples) {
+    int width = 0, height = 0;
+    drawer.Measure(sample.utf8, sample.font, 0, width, height);
+  }
+  return map;
+}
 }  // namespace
 
 std::future<PangoFontMap*> PrepareFonts(std::string snippetXml, std::vector<FontSample> samples) {
   return std::async(std::launch::async,
-                    [xml = std::move(snippetXml), samples = std::move(samples)]() -> PangoFontMap* {
-                      LoadFontSnippet(xml);
-                      // A map of its own: pango's default map belongs to the thread that asks for
-                      // it.
-                      PangoFontMap* map = pango_cairo_font_map_new();
-                      TextDrawer drawer(std::async(std::launch::deferred, [map] {
-                        return PANGO_FONT_MAP(g_object_ref(map));
-                      }));
-                      for (const FontSample& sample : samples) {
-                        int width = 0, height = 0;
-                        drawer.Measure(sample.utf8, sample.font, 0, width, height);
-                      }
-                      return map;
+                    [xml = std::move(snippetXml), samples = std::move(samples)] {
+                      return LoadFonts(xml, samples);
                     });
 }
 

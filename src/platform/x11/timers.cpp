@@ -97,8 +97,7 @@ void TimerSet::Cancel(int id) {
 }
 
 void TimerSet::Hold(int id, bool held) {
-  auto it = timers_.find(id);
-  if (it != timers_.end()) it->second.held = held;
+  timers_[id].held = held;  // kept for a timer that gets its period later
 }
 
 void TimerSet::CollectPollFds(std::vector<pollfd>& fds, std::vector<int>& owners) const {
