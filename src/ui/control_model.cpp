@@ -130,7 +130,7 @@ PropertyValue ControlModel::ReadProperty(int index, int number) const {
       break;
     case ControlClass::PicBox:
       if (number == prop::kPicBackground) return std::int64_t{c.background};
-      if (number == prop::kPicPicture) return c.picture ? *c.picture : ByteSet();
+      if (number == prop::kPicPicture) return Picture(index);
       break;
     case ControlClass::Timer:
       if (number == prop::kTimerPeriod) return std::int64_t{c.periodMs};
