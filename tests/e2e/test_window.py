@@ -78,6 +78,7 @@ class WindowTest(unittest.TestCase):
         self.desk.move_to(cx, cy)
         shown = self.w.wait_for(lambda: dark_pixels(self.desk.screenshot(), rect) > 20, 2)
         self.assertTrue(shown, "the caption did not show while pointed at")
+        first = dark_pixels(self.desk.screenshot(), rect)
         # After resting, the tip shows below and right of the pointer in tooltip colours.
         tip = self.w.wait_for(lambda: any(
             p == (255, 255, 225) for row in self.desk.screenshot().region(cx, cy + 15, 80, 30)
@@ -91,6 +92,16 @@ class WindowTest(unittest.TestCase):
         self.assertFalse(any(p == (255, 255, 225) for row in img.region(cx, cy + 15, 80, 30)
                              for p in row))
         self.assertTrue(all(p == FACE for row in img.region(*rect) for p in row))
+        # The second time both looks have been drawn before: the same pixels again.
+        self.desk.move_to(cx - 5, cy)
+        self.desk.move_to(cx, cy)
+        self.assertTrue(self.w.wait_for(
+            lambda: dark_pixels(self.desk.screenshot(), rect) == first, 2),
+            "the caption looked different when pointed at again")
+        self.desk.move_to(cx + 150, cy - 120)
+        self.assertTrue(self.w.wait_for(lambda: all(
+            p == FACE for row in self.desk.screenshot().region(*rect) for p in row), 2),
+            "the caption stayed after the pointer left again")
 
     def test_escape_closes_with_exit_code_zero(self):
         self.wait_active()

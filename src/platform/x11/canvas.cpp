@@ -30,6 +30,12 @@ void DrawFrame(cairo_t* cr, const ui::Frame& frame, int x, int y) {
   cairo_surface_destroy(image);
 }
 
+void ShowAsBackground(Display* display, Window window, Pixmap pixmap) {
+  // Set again on every change: the server may have copied the pixmap when it was set.
+  XSetWindowBackgroundPixmap(display, window, pixmap);
+  XClearWindow(display, window);
+}
+
 Canvas::Canvas(Display* display, Drawable like, int width, int height)
     : display_(display), width_(width), height_(height) {
   int screen = DefaultScreen(display);
@@ -45,9 +51,7 @@ Canvas::~Canvas() {
 
 void Canvas::Publish(Window window) {
   cairo_surface_flush(surface_);
-  // Set again on every change: the server may have copied the pixmap when it was set.
-  XSetWindowBackgroundPixmap(display_, window, pixmap_);
-  XClearWindow(display_, window);
+  ShowAsBackground(display_, window, pixmap_);
 }
 
 }  // namespace dw::x11

@@ -47,6 +47,8 @@ ControlWindows::ControlWindows(Display* display, const char* displayName, const 
                              CopyFromParent, InputOutput, CopyFromParent, CWEventMask, &a);
     SetUtf8(display, v.window, atoms.netWmName, atoms.utf8String, r.name);
     v.canvas = std::make_unique<Canvas>(display, v.window, r.width, r.height);
+    if (r.cls != ui::ControlClass::PicBox)
+      v.looks = std::make_unique<KeptLooks>(display, r.width, r.height);
     PublishText(i);
     dirty_.insert(i);  // painted once, just before the window is first shown
     stack.push_back(v.window);
@@ -182,11 +184,15 @@ std::string ControlWindows::Signature(int control) const {
 void ControlWindows::Paint(int control) {
   View& v = views_[control];
   if (!v.window || !v.canvas) return;
-  ui::ControlClass cls = model_.Record(control).cls;
-  if (cls == ui::ControlClass::Label || cls == ui::ControlClass::SuperBtn) {
-    std::string signature = Signature(control);
+  std::string signature;
+  if (v.looks) {
+    signature = Signature(control);
     if (signature == v.painted) return;  // a write of what is shown already
-    v.painted = std::move(signature);
+    if (Pixmap kept = v.looks->Find(signature)) {
+      ShowAsBackground(display_, v.window, kept);
+      v.painted = std::move(signature);
+      return;
+    }
   }
   cairo_t* cr = cairo_create(v.canvas->Surface());
   switch (model_.Record(control).cls) {
@@ -203,7 +209,10 @@ void ControlWindows::Paint(int control) {
       break;
   }
   cairo_destroy(cr);
-  v.canvas->Publish(v.window);
+  cairo_surface_flush(v.canvas->Surface());
+  Pixmap kept = v.looks ? v.looks->Keep(signature, v.canvas->Id()) : 0;
+  ShowAsBackground(display_, v.window, kept ? kept : v.canvas->Id());
+  v.painted = std::move(signature);
 }
 
 void ControlWindows::PaintLabel(int control, cairo_t* cr) {

@@ -16,6 +16,7 @@
 #include "platform/x11/animation_sink.h"
 #include "platform/x11/atoms.h"
 #include "platform/x11/canvas.h"
+#include "platform/x11/kept_looks.h"
 #include "platform/x11/text_drawing.h"
 #include "ui/control_model.h"
 #include "ui/interaction/interaction.h"
@@ -64,7 +65,8 @@ class ControlWindows {
     bool captionCached = false;
     std::string publishedText, publishedTip;  // what the window's properties say
     bool textPublished = false, tipPublished = false;
-    std::string painted;  // what the buffer shows (labels, buttons); repaint only on change
+    std::string painted;  // what the window shows (labels, buttons); repaint only on change
+    std::unique_ptr<KeptLooks> looks;  // labels and buttons: pictures of looks shown before
     // Picture boxes.
     std::optional<ui::Frame> still;  // the picture (or an animation's first frame), scaled
     ui::Rect place;                  // where the picture goes in the box
