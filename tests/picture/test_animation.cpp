@@ -2,8 +2,10 @@
 // stopping, decoding on its own thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -17,7 +19,7 @@ using namespace std::chrono_literals;
 
 class RecordingSink : public FrameSink {
  public:
-  void ShowFrame(const Frame& frame) override {
+  void ShowFrame(const Frame& frame, std::size_t) override {
     std::lock_guard lock(mutex_);
     shown_.push_back(frame.argb.empty() ? 0 : frame.argb[0]);
     changed_.notify_all();
@@ -54,6 +56,52 @@ TEST(Animation, PlaysInOrderAndLoops) {
   player.Stop();
   ASSERT_GE(shown.size(), 7u);
   for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(shown[i], i % 3 + 1) << i;
+}
+
+// Keeps a copy of each frame it is given (its first pixel), as the X sink keeps pixmaps.
+class KeepingSink : public RecordingSink {
+ public:
+  void ShowFrame(const Frame& frame, std::size_t index) override {
+    {
+      std::lock_guard lock(mutex_);
+      kept_[index] = frame.argb[0];
+    }
+    RecordingSink::ShowFrame(frame, index);
+  }
+  bool ShowKept(std::size_t index) override {
+    std::uint32_t pixel;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = kept_.find(index);
+      if (it == kept_.end()) return false;
+      pixel = it->second;
+    }
+    RecordingSink::ShowFrame(Frame{1, 1, {pixel}, 0}, index);
+    return true;
+  }
+  void FramesReleased() override { released_ = true; }
+  std::atomic<bool> released_{false};
+
+ private:
+  std::mutex mutex_;
+  std::map<std::size_t, std::uint32_t> kept_;
+};
+
+TEST(Animation, LetsGoOfTheFramesOnceTheSinkKeepsThemAllAndPlaysOn) {
+  KeepingSink sink;
+  std::weak_ptr<const Picture> frames;
+  {
+    auto picture = ThreeColours(1);
+    frames = picture;
+    AnimationPlayer player(std::move(picture), sink);
+    player.Start();
+    std::vector<std::uint32_t> shown = sink.WaitFor(12);
+    EXPECT_TRUE(sink.released_);
+    EXPECT_FALSE(player.Frames());
+    EXPECT_TRUE(frames.expired()) << "the player still holds the decoded frames";
+    player.Stop();
+    for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(shown[i], i % 3 + 1) << i;
+  }
 }
 
 TEST(Animation, PausedShowsNothingUntilResumedAndStopJoins) {

@@ -11,20 +11,6 @@ namespace {
 // Server memory the frames of one animation may take (pixels); past it frames are drawn
 // each time instead.
 constexpr std::int64_t kStoredPixelBudget = 2'000'000;
-
-// The player shows the frames of its decoded picture again and again, from the same
-// buffers; a sample of the pixels guards against a buffer reused for other content.
-std::uint64_t FrameKey(const ui::Frame& f) {
-  std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
-  auto mix = [&h](std::uint64_t v) {
-    h ^= v;
-    h *= 1099511628211ULL;
-  };
-  mix(reinterpret_cast<std::uintptr_t>(f.argb.data()));
-  mix(static_cast<std::uint64_t>(f.width) << 32 | static_cast<std::uint32_t>(f.height));
-  for (std::size_t i = 0; i < f.argb.size(); i += 13) mix(f.argb[i]);
-  return h;
-}
 }  // namespace
 
 AnimationSink::AnimationSink(const char* displayName, Window window, Pixmap buffer, int width,
@@ -43,15 +29,14 @@ AnimationSink::AnimationSink(const char* displayName, Window window, Pixmap buff
 
 AnimationSink::~AnimationSink() {
   if (!display_) return;
-  for (auto& [key, pixmap] : stored_) XFreePixmap(display_, pixmap);
+  for (auto& [index, kept] : stored_) XFreePixmap(display_, kept.pixmap);
   if (gc_) XFreeGC(display_, gc_);
   if (surface_) cairo_surface_destroy(surface_);
   XCloseDisplay(display_);
 }
 
-Pixmap AnimationSink::Stored(const ui::Frame& frame) {
-  const std::uint64_t key = FrameKey(frame);
-  if (auto it = stored_.find(key); it != stored_.end()) return it->second;
+Pixmap AnimationSink::Stored(const ui::Frame& frame, std::size_t index) {
+  if (auto it = stored_.find(index); it != stored_.end()) return it->second.pixmap;
   const std::int64_t pixels = std::int64_t{frame.width} * frame.height;
   if (storedPixels_ + pixels > kStoredPixelBudget) return 0;
   int screen = DefaultScreen(display_);
@@ -64,12 +49,20 @@ Pixmap AnimationSink::Stored(const ui::Frame& frame) {
   cairo_destroy(cr);
   cairo_surface_flush(s);
   cairo_surface_destroy(s);
-  stored_.emplace(key, pixmap);
+  stored_.emplace(index, Kept{pixmap, frame.width, frame.height});
   storedPixels_ += pixels;
   return pixmap;
 }
 
-void AnimationSink::ShowFrame(const ui::Frame& frame) {
+void AnimationSink::Copy(Pixmap stored, int width, int height) {
+  // One copy on the server, straight onto the screen, forty times a second. The buffer
+  // behind the window keeps an earlier frame: it only shows for the moment between an
+  // exposure and the next frame.
+  XCopyArea(display_, stored, window_, gc_, 0, 0, width, height, x_, y_);
+  XFlush(display_);
+}
+
+void AnimationSink::ShowFrame(const ui::Frame& frame, std::size_t index) {
   if (!surface_ || frame.width <= 0 || frame.height <= 0) return;
   if (!trimmed_) {
     // The first frame comes right after the whole picture was decoded on this thread: the
@@ -77,20 +70,29 @@ void AnimationSink::ShowFrame(const ui::Frame& frame) {
     malloc_trim(0);
     trimmed_ = true;
   }
-  if (Pixmap stored = Stored(frame)) {
-    // One copy on the server, straight onto the screen, forty times a second. The buffer
-    // behind the window keeps an earlier frame: it only shows for the moment between an
-    // exposure and the next frame.
-    XCopyArea(display_, stored, window_, gc_, 0, 0, frame.width, frame.height, x_, y_);
-  } else {
-    cairo_t* cr = cairo_create(surface_);
-    DrawFrame(cr, frame, x_, y_);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface_);
-    // The buffer is the window's background: clearing the frame's area shows it.
-    XClearArea(display_, window_, x_, y_, frame.width, frame.height, False);
+  if (Pixmap stored = Stored(frame, index)) {
+    Copy(stored, frame.width, frame.height);
+    return;
   }
+  cairo_t* cr = cairo_create(surface_);
+  DrawFrame(cr, frame, x_, y_);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface_);
+  // The buffer is the window's background: clearing the frame's area shows it.
+  XClearArea(display_, window_, x_, y_, frame.width, frame.height, False);
   XFlush(display_);
+}
+
+bool AnimationSink::ShowKept(std::size_t index) {
+  auto it = stored_.find(index);
+  if (it == stored_.end()) return false;
+  Copy(it->second.pixmap, it->second.width, it->second.height);
+  return true;
+}
+
+void AnimationSink::FramesReleased() {
+  // The decoded frames were freed on this thread: their pages go back too.
+  malloc_trim(0);
 }
 
 }  // namespace dw::x11

@@ -1,8 +1,8 @@
 // Where the animation thread of a picture box puts its frames: onto the screen (and, for
 // frames not kept on the server, into the box's buffer) through an X connection of its own, so it
-// keeps playing while the GUI thread blocks in a handler. Each distinct frame is sent to the server
-// once and kept there as a pixmap (an animation loops over the same few dozen frames); showing it
-// again is a copy on the server.
+// keeps playing while the GUI thread blocks in a handler. Each frame is sent to the server once
+// and kept there as a pixmap (an animation loops over the same few dozen frames); showing it
+// again is a copy on the server, and the player can let go of its decoded pixels.
 #pragma once
 
 #include <cairo.h>
@@ -25,11 +25,14 @@ class AnimationSink : public ui::FrameSink {
   AnimationSink(const AnimationSink&) = delete;
   AnimationSink& operator=(const AnimationSink&) = delete;
 
-  void ShowFrame(const ui::Frame& frame) override;
+  void ShowFrame(const ui::Frame& frame, std::size_t index) override;
+  bool ShowKept(std::size_t index) override;
+  void FramesReleased() override;
 
  private:
   // The frame's pixmap on the server, uploaded on first sight; 0 once the budget is spent.
-  Pixmap Stored(const ui::Frame& frame);
+  Pixmap Stored(const ui::Frame& frame, std::size_t index);
+  void Copy(Pixmap stored, int width, int height);
 
   Display* display_ = nullptr;
   Window window_;
@@ -37,7 +40,11 @@ class AnimationSink : public ui::FrameSink {
   GC gc_ = nullptr;
   cairo_surface_t* surface_ = nullptr;
   int x_, y_;
-  std::unordered_map<std::uint64_t, Pixmap> stored_;  // by frame
+  struct Kept {
+    Pixmap pixmap;
+    int width, height;
+  };
+  std::unordered_map<std::size_t, Kept> stored_;  // by frame index
   std::int64_t storedPixels_ = 0;
   bool trimmed_ = false;
 };

@@ -3,6 +3,7 @@
 #include "ui/picture/animation.h"
 
 #include <chrono>
+#include <vector>
 
 namespace dw::ui {
 
@@ -76,12 +77,15 @@ void AnimationPlayer::Run() {
     std::unique_lock lock(mutex_);
     if (stopping_ || cancel_) return;
     lock.unlock();
-    sink_.ShowFrame(SolidFrame(frameSize_.width, frameSize_.height, backdrop_));
+    sink_.ShowFrame(SolidFrame(frameSize_.width, frameSize_.height, backdrop_), 0);
     return;
   }
 
-  const std::vector<Frame>& frames = picture->frames;
-  std::size_t index = 0;
+  // The delays outlive the pixels, which go once the sink has kept every frame.
+  std::vector<int> delays;
+  for (const Frame& f : picture->frames) delays.push_back(f.delayMs > 0 ? f.delayMs : 50);
+  const std::size_t count = delays.size();
+  std::size_t index = 0, keptInARow = 0;
   Clock::time_point deadline = Clock::now();
   std::unique_lock lock(mutex_);
   while (!stopping_) {
@@ -92,21 +96,31 @@ void AnimationPlayer::Run() {
       deadline = Clock::now();  // carry on from the current frame, shown again at once
     }
     lock.unlock();
-    sink_.ShowFrame(frames[index]);
+    if (sink_.ShowKept(index)) {
+      if (picture && ++keptInARow == count) {
+        picture.reset();
+        lock.lock();
+        picture_.reset();
+        lock.unlock();
+        sink_.FramesReleased();
+      }
+    } else if (picture) {
+      sink_.ShowFrame(picture->frames[index], index);
+      keptInARow = 0;
+    }
     lock.lock();
     ++shown_;
-    if (frames.size() == 1) {
+    if (count == 1) {
       // A still picture: shown once, then nothing to do until something changes.
       wake_.wait(lock, [this] { return stopping_ || paused_; });
       if (!stopping_) wake_.wait(lock, [this] { return stopping_ || !paused_; });
       continue;
     }
-    const int delay = frames[index].delayMs > 0 ? frames[index].delayMs : 50;
-    deadline += std::chrono::milliseconds(delay);
+    deadline += std::chrono::milliseconds(delays[index]);
     // After a long stall (a blocked sink), start counting afresh instead of racing.
     if (deadline < Clock::now() - std::chrono::seconds(1)) deadline = Clock::now();
     if (wake_.wait_until(lock, deadline, [this] { return stopping_ || paused_; })) continue;
-    index = (index + 1) % frames.size();
+    index = (index + 1) % count;
   }
 }
 

@@ -18,10 +18,16 @@
 namespace dw::ui {
 
 // Where the player puts its frames. Called on the player's thread only, one frame at a time.
+// An index always means the same frame of the picture being played.
 class FrameSink {
  public:
   virtual ~FrameSink() = default;
-  virtual void ShowFrame(const Frame& frame) = 0;
+  virtual void ShowFrame(const Frame& frame, std::size_t index) = 0;
+  // Shows frame `index` from a copy of the sink's own, when it kept one. Once it has said
+  // yes for an index it keeps that copy for as long as it lives: when every frame is kept
+  // the player lets go of the decoded pixels and tells the sink so.
+  virtual bool ShowKept(std::size_t /*index*/) { return false; }
+  virtual void FramesReleased() {}
 };
 
 class AnimationPlayer {
@@ -46,7 +52,8 @@ class AnimationPlayer {
 
   // Frames shown so far (for tests and measurements).
   std::uint64_t FramesShown() const;
-  // The decoded picture, once the player has it (null before, or when it did not decode).
+  // The decoded picture, once the player has it (null before, when it did not decode, and
+  // once the sink keeps every frame).
   std::shared_ptr<const Picture> Frames() const;
 
  private:
