@@ -8,6 +8,7 @@
 #include "clock/calendar_texts.h"
 #include "platform/clock.h"
 #include "platform/inet/curl_inet.h"
+#include "platform/memory.h"
 #include "platform/x11/x11_shell.h"
 #include "ui/main_layout.h"
 
@@ -63,6 +64,11 @@ int ProgramEntry() {
   Widget widget{controls, *shell, *inet, g_state};
   Dispatcher dispatcher(widget, *shell);
   OnMainWindowCreated(widget);
+  // The pictures now live in the window and its controls; their bytes in the program image
+  // (1.4 MB of them the astronaut) are not needed again.
+  for (auto picture :
+       {assets::BackgroundPicture(), assets::ShapePicture(), assets::AnimationPicture()})
+    platform::GiveBackProgramPages(picture);
   dispatcher.Publish();
   shell->ShowCentred();
   shell->Run(dispatcher);
