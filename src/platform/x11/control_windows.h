@@ -1,6 +1,7 @@
 // A child window for every control that is seen (labels, picture boxes, buttons), at its
 // layout place and stacked in layout order, first on top. Each paints into its own buffer
-// from the control model (and, for buttons, the interaction state) and carries its layout
+// from the control model (and, for buttons, the interaction state), and labels and buttons
+// keep the pictures of looks they showed before on the server; each carries its layout
 // name, caption and tip as properties for automation. Picture boxes decode what is written
 // into them and play animated pictures on a thread.
 #pragma once
