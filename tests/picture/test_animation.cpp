@@ -89,19 +89,17 @@ class KeepingSink : public RecordingSink {
 
 TEST(Animation, LetsGoOfTheFramesOnceTheSinkKeepsThemAllAndPlaysOn) {
   KeepingSink sink;
-  std::weak_ptr<const Picture> frames;
-  {
-    auto picture = ThreeColours(1);
-    frames = picture;
-    AnimationPlayer player(std::move(picture), sink);
-    player.Start();
-    std::vector<std::uint32_t> shown = sink.WaitFor(12);
-    EXPECT_TRUE(sink.released_);
-    EXPECT_FALSE(player.Frames());
-    EXPECT_TRUE(frames.expired()) << "the player still holds the decoded frames";
-    player.Stop();
-    for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(shown[i], i % 3 + 1) << i;
-  }
+  auto picture = ThreeColours(1);
+  std::weak_ptr<const Picture> frames = picture;
+  AnimationPlayer player(std::move(picture), sink);
+  player.Start();
+  std::vector<std::uint32_t> shown = sink.WaitFor(12);
+  EXPECT_TRUE(sink.released_);
+  EXPECT_FALSE(player.Frames());
+  EXPECT_TRUE(frames.expired()) << "the player still holds the decoded frames";
+  player.Stop();
+  ASSERT_GE(shown.size(), 12u);
+  for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(shown[i], i % 3 + 1) << i;
 }
 
 TEST(Animation, PausedShowsNothingUntilResumedAndStopJoins) {

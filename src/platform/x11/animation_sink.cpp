@@ -35,8 +35,7 @@ AnimationSink::~AnimationSink() {
   XCloseDisplay(display_);
 }
 
-Pixmap AnimationSink::Stored(const ui::Frame& frame, std::size_t index) {
-  if (auto it = stored_.find(index); it != stored_.end()) return it->second.pixmap;
+Pixmap AnimationSink::Store(const ui::Frame& frame, std::size_t index) {
   const std::int64_t pixels = std::int64_t{frame.width} * frame.height;
   if (storedPixels_ + pixels > kStoredPixelBudget) return 0;
   int screen = DefaultScreen(display_);
@@ -70,7 +69,8 @@ void AnimationSink::ShowFrame(const ui::Frame& frame, std::size_t index) {
     malloc_trim(0);
     trimmed_ = true;
   }
-  if (Pixmap stored = Stored(frame, index)) {
+  // The player offers a frame's pixels only while the sink has not kept that frame.
+  if (Pixmap stored = Store(frame, index)) {
     Copy(stored, frame.width, frame.height);
     return;
   }

@@ -30,8 +30,9 @@ class AnimationSink : public ui::FrameSink {
   void FramesReleased() override;
 
  private:
-  // The frame's pixmap on the server, uploaded on first sight; 0 once the budget is spent.
-  Pixmap Stored(const ui::Frame& frame, std::size_t index);
+  // Uploads the frame to a pixmap kept on the server under its index; 0 once the budget is
+  // spent.
+  Pixmap Store(const ui::Frame& frame, std::size_t index);
   void Copy(Pixmap stored, int width, int height);
 
   Display* display_ = nullptr;
