@@ -3,16 +3,16 @@
 #include <benchmark/benchmark.h>
 
 #include "clock/clock_tick.h"
-#include "platform/desktop.h"
 #include "platform/inet.h"
+#include "shell/desktop.h"
 #include "ui/main_layout.h"
 
 namespace {
 
-struct NoDesktop : dw::platform::Desktop {
+struct NoDesktop : dw::shell::Desktop {
   void Beep() override {}
   void SetWindowAlpha(int) override {}
-  void SetWindowShape(const std::vector<dw::platform::ShapeRect>&) override {}
+  void SetWindowShape(const std::vector<dw::shell::ShapeRect>&) override {}
 };
 
 struct NoInet : dw::platform::Inet {

@@ -3,7 +3,7 @@
 // promises a stale period; the down button keeps working at 121 minutes.
 #include "adjust/adjust.h"
 #include "platform/codepage.h"
-#include "platform/desktop.h"
+#include "shell/desktop.h"
 #include "text/toolkit.h"
 #include "ui/main_layout.h"
 

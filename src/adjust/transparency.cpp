@@ -2,7 +2,7 @@
 // applied range 10..255, so a click past either end changes nothing and the buttons never
 // build up clicks that must be paid back before the window reacts again.
 #include "adjust/adjust.h"
-#include "platform/desktop.h"
+#include "shell/desktop.h"
 
 namespace dw {
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/shell.h"
+#include "shell/shell.h"
 #include "ui/widget.h"
 
 namespace dw {
@@ -24,13 +24,13 @@ void OnWeatherTick(Widget& widget);
 // One row of the event wiring: which event of which control runs which handler.
 struct EventRoute {
   const char* control;
-  platform::ControlEvent event;
+  shell::ControlEvent event;
   void (*handler)(Widget&);
 };
 std::span<const EventRoute> EventWiring();
 
 // Runs the handler wired to the event, if any; false when none is.
-bool RouteEvent(Widget& widget, int control, platform::ControlEvent event);
+bool RouteEvent(Widget& widget, int control, shell::ControlEvent event);
 
 // The state line of the automation surface:
 // "refresh_minutes=N transparency_level=N weather_period_ms=N clock_period_ms=N alpha=none|N".

@@ -9,7 +9,7 @@
 namespace dw {
 
 namespace {
-using platform::ControlEvent;
+using shell::ControlEvent;
 namespace name = ui::name;
 
 const EventRoute kWiring[] = {
@@ -26,7 +26,7 @@ std::span<const EventRoute> EventWiring() {
   return kWiring;
 }
 
-bool RouteEvent(Widget& widget, int control, platform::ControlEvent event) {
+bool RouteEvent(Widget& widget, int control, shell::ControlEvent event) {
   if (control < 0 || control >= widget.controls.Count()) return false;
   std::string_view name = widget.controls.Record(control).name;
   for (const EventRoute& route : kWiring) {

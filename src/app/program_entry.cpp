@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/inet/curl_inet.h"
 #include "platform/memory.h"
-#include "platform/x11/x11_shell.h"
+#include "shell/x11/x11_shell.h"
 #include "ui/main_layout.h"
 
 namespace dw {
@@ -18,17 +18,17 @@ namespace {
 
 // Routes the shell's events to the wired handlers and keeps the automation surface's state
 // line current after each.
-class Dispatcher : public platform::ShellEvents {
+class Dispatcher : public shell::ShellEvents {
  public:
-  Dispatcher(Widget& widget, platform::Shell& shell) : widget_(widget), shell_(shell) {}
-  void OnControlEvent(int control, platform::ControlEvent event) override {
+  Dispatcher(Widget& widget, shell::Shell& shell) : widget_(widget), shell_(shell) {}
+  void OnControlEvent(int control, shell::ControlEvent event) override {
     if (RouteEvent(widget_, control, event)) Publish();
   }
   void Publish() { shell_.PublishState(StateSummary(widget_, shell_.AppliedAlpha())); }
 
  private:
   Widget& widget_;
-  platform::Shell& shell_;
+  shell::Shell& shell_;
 };
 
 // The only global state of the program: the two values every handler shares.
@@ -45,8 +45,7 @@ int ProgramEntry() {
   const platform::LocalTime today = platform::ReadLocalTime();
   controls.SetCalendar(ui::name::kCalendar, CalendarTextsFor(today.year, today.month, today.day));
   std::string error;
-  std::unique_ptr<platform::Shell> shell =
-      platform::OpenX11Shell(LoadFontConfig(ThisProgram()), error);
+  std::unique_ptr<shell::Shell> shell = x11::OpenX11Shell(LoadFontConfig(ThisProgram()), error);
   if (!shell) {
     std::fprintf(stderr, "deskwatch: %s\n", error.c_str());
     return 255;

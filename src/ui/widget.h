@@ -6,8 +6,10 @@
 
 #include "ui/control_model.h"
 
-namespace dw::platform {
+namespace dw::shell {
 class Desktop;
+}  // namespace dw::shell
+namespace dw::platform {
 class Inet;
 }  // namespace dw::platform
 
@@ -20,7 +22,7 @@ struct GlobalState {
 
 struct Widget {
   ui::ControlModel& controls;
-  platform::Desktop& desktop;
+  shell::Desktop& desktop;
   platform::Inet& inet;
   GlobalState& state;
 };

@@ -17,12 +17,12 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class LoggingDesktop : public platform::Desktop {
+class LoggingDesktop : public shell::Desktop {
  public:
   explicit LoggingDesktop(Log& log) : log_(log) {}
   void Beep() override { log_.push_back("beep"); }
   void SetWindowAlpha(int level) override { log_.push_back("alpha " + std::to_string(level)); }
-  void SetWindowShape(const std::vector<platform::ShapeRect>& rects) override {
+  void SetWindowShape(const std::vector<shell::ShapeRect>& rects) override {
     log_.push_back("shape " + std::to_string(rects.size()));
   }
 
@@ -78,8 +78,9 @@ TEST(CreatedHandler, RunsItsStepsInOrderAndStartsTheWeatherTimer) {
   EXPECT_NE(steps[1], "shape 0");
   steps[1] = "shape";
   const Log expected = {
-      "时钟1 8", "shape", "时钟_天气 8", "图片框1 10", "标签_time 17", "标签_time1 17",
-      "标签_day 17", "标签_day1 17", "标签_day1 16", "标签_day2 17", "标签_day2 16", "图片框2 9",
+      "时钟1 8",      "shape",         "时钟_天气 8",  "图片框1 10",
+      "标签_time 17", "标签_time1 17", "标签_day 17",  "标签_day1 17",
+      "标签_day1 16", "标签_day2 17",  "标签_day2 16", "图片框2 9",
   };
   EXPECT_EQ(steps, expected);
   EXPECT_EQ(f.state.RefreshMinutes, 2);
@@ -104,7 +105,7 @@ TEST(EventWiring, EveryRouteNamesAControlOfTheRightClass) {
   for (const EventRoute& r : EventWiring()) {
     int i = controls.IndexOf(r.control);
     ASSERT_GE(i, 0) << r.control;
-    EXPECT_EQ(controls.Record(i).cls, r.event == platform::ControlEvent::Periodic
+    EXPECT_EQ(controls.Record(i).cls, r.event == shell::ControlEvent::Periodic
                                           ? ui::ControlClass::Timer
                                           : ui::ControlClass::SuperBtn)
         << r.control;
@@ -117,24 +118,24 @@ TEST(EventWiring, RoutesClicksAndTicksToTheirHandlersOnly) {
   f.state.TransparencyLevel = 255;
   f.state.RefreshMinutes = 2;
   const int alphaDown = f.controls.IndexOf(ui::name::kAlphaDown);
-  EXPECT_TRUE(RouteEvent(f.widget, alphaDown, platform::ControlEvent::Clicked));
+  EXPECT_TRUE(RouteEvent(f.widget, alphaDown, shell::ControlEvent::Clicked));
   EXPECT_EQ(f.state.TransparencyLevel, 230);
   EXPECT_EQ(f.log.back(), "alpha 230");
   EXPECT_EQ(StateSummary(f.widget, 230).substr(StateSummary(f.widget, 230).rfind(' ') + 1),
             "alpha=230");
   // Events nobody is wired to do nothing.
   f.log.clear();
-  EXPECT_FALSE(RouteEvent(f.widget, alphaDown, platform::ControlEvent::Periodic));
+  EXPECT_FALSE(RouteEvent(f.widget, alphaDown, shell::ControlEvent::Periodic));
   EXPECT_FALSE(RouteEvent(f.widget, f.controls.IndexOf(ui::name::kClockTimer),
-                          platform::ControlEvent::Clicked));
-  EXPECT_FALSE(RouteEvent(f.widget, f.controls.IndexOf(ui::name::kTime),
-                          platform::ControlEvent::Clicked));
-  EXPECT_FALSE(RouteEvent(f.widget, -1, platform::ControlEvent::Clicked));
-  EXPECT_FALSE(RouteEvent(f.widget, 99, platform::ControlEvent::Clicked));
+                          shell::ControlEvent::Clicked));
+  EXPECT_FALSE(
+      RouteEvent(f.widget, f.controls.IndexOf(ui::name::kTime), shell::ControlEvent::Clicked));
+  EXPECT_FALSE(RouteEvent(f.widget, -1, shell::ControlEvent::Clicked));
+  EXPECT_FALSE(RouteEvent(f.widget, 99, shell::ControlEvent::Clicked));
   EXPECT_TRUE(f.log.empty());
   // The clock tick writes the clock labels.
   EXPECT_TRUE(RouteEvent(f.widget, f.controls.IndexOf(ui::name::kClockTimer),
-                         platform::ControlEvent::Periodic));
+                         shell::ControlEvent::Periodic));
   EXPECT_NE(f.controls.ReadText(ui::name::kDate, ui::prop::kLabelCaption), Gbk("标签"));
 }
 

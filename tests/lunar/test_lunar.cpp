@@ -1,9 +1,9 @@
 // Solar to lunar conversion: known dates, the traps of other tables, the range ends, names.
 #include <gtest/gtest.h>
 
-#include "platform/lunar.h"
+#include "lunar/lunar.h"
 
-namespace dw::platform {
+namespace dw::lunar {
 namespace {
 
 struct Case {
@@ -148,4 +148,4 @@ TEST(LunarNames, DaysAndMonths) {
 }
 
 }  // namespace
-}  // namespace dw::platform
+}  // namespace dw::lunar

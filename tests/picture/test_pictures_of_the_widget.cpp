@@ -19,11 +19,11 @@ ByteSet Bytes(std::span<const std::uint8_t> s) {
 TEST(WidgetPictures, ShapeIsTheDiscWithoutHoles) {
   const ByteSet shape = Bytes(assets::ShapePicture());
   ASSERT_EQ(SniffPicture(shape), PictureFormat::Png);
-  std::optional<std::vector<platform::ShapeRect>> rects = ShapeFromPicture(shape, 0xFFFFFF);
+  std::optional<std::vector<shell::ShapeRect>> rects = ShapeFromPicture(shape, 0xFFFFFF);
   ASSERT_TRUE(rects);
   int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1, lastRow = -1;
   long covered = 0;
-  for (const platform::ShapeRect& r : *rects) {
+  for (const shell::ShapeRect& r : *rects) {
     ASSERT_EQ(r.height, 1);
     // One run per row, rows one after the other: a disc with no hole and no stray pixel.
     ASSERT_EQ(r.y, lastRow + (lastRow < 0 ? r.y + 1 : 1)) << "row " << r.y;

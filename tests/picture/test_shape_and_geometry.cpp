@@ -29,15 +29,15 @@ TEST(Geometry, DisplayModes) {
         << c.picH;
 }
 
-class RecordingDesktop : public platform::Desktop {
+class RecordingDesktop : public shell::Desktop {
  public:
   void Beep() override {}
   void SetWindowAlpha(int) override {}
-  void SetWindowShape(const std::vector<platform::ShapeRect>& r) override {
+  void SetWindowShape(const std::vector<shell::ShapeRect>& r) override {
     rects = r;
     ++calls;
   }
-  std::vector<platform::ShapeRect> rects;
+  std::vector<shell::ShapeRect> rects;
   int calls = 0;
 };
 
@@ -45,18 +45,18 @@ TEST(Shape, RowRunsOfEveryNonKeyPixel) {
   // Row 0: key, grey, key, grey, grey. Row 1: a nearly-white pixel stays, transparent goes.
   const test::Pixels pixels = {0xFFFFFFFF, 0xFF808080, 0xFFFFFFFF, 0xFF808080, 0xFF808080,
                                0xFFFFFFFE, 0x00000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000};
-  std::optional<std::vector<platform::ShapeRect>> rects =
+  std::optional<std::vector<shell::ShapeRect>> rects =
       ShapeFromPicture(test::PngRgba(5, 2, pixels));
   ASSERT_TRUE(rects);
   ASSERT_EQ(rects->size(), 4u);
   const int expected[4][4] = {{1, 0, 1, 1}, {3, 0, 2, 1}, {0, 1, 1, 1}, {4, 1, 1, 1}};
   for (int i = 0; i < 4; ++i) {
-    const platform::ShapeRect& r = (*rects)[i];
+    const shell::ShapeRect& r = (*rects)[i];
     EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}),
               (std::vector<int>(expected[i], expected[i] + 4)));
   }
   // Another key: now the black pixel is cut and the white ones stay.
-  std::optional<std::vector<platform::ShapeRect>> black =
+  std::optional<std::vector<shell::ShapeRect>> black =
       ShapeFromPicture(test::PngRgba(5, 2, pixels), 0x000000);
   ASSERT_TRUE(black);
   ASSERT_EQ(black->size(), 3u);
@@ -71,7 +71,7 @@ TEST(Shape, RowRunsOfEveryNonKeyPixel) {
 TEST(Shape, IconsAreDrawnOnWhite) {
   // A 1 × 1 icon whose only pixel is masked: drawn on white, it is cut with key white.
   test::BmpLayout masked{1, 2, 24, 0, {}, {}, {0x00, 0x00, 0xFF, 0, 0x80, 0, 0, 0}};
-  std::optional<std::vector<platform::ShapeRect>> rects =
+  std::optional<std::vector<shell::ShapeRect>> rects =
       ShapeFromPicture(test::Icon({{1, 1, test::Dib(masked)}}), 0xFFFFFF);
   ASSERT_TRUE(rects);
   EXPECT_TRUE(rects->empty());

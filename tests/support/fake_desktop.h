@@ -4,20 +4,20 @@
 
 #include <vector>
 
-#include "platform/desktop.h"
 #include "platform/inet.h"
+#include "shell/desktop.h"
 
 namespace dw::testing {
 
-class FakeDesktop : public platform::Desktop {
+class FakeDesktop : public shell::Desktop {
  public:
   void Beep() override { ++beeps; }
   void SetWindowAlpha(int level) override { alphas.push_back(level); }
-  void SetWindowShape(const std::vector<platform::ShapeRect>& r) override { shape = r; }
+  void SetWindowShape(const std::vector<shell::ShapeRect>& r) override { shape = r; }
 
   int beeps = 0;
   std::vector<int> alphas;
-  std::vector<platform::ShapeRect> shape;
+  std::vector<shell::ShapeRect> shape;
 };
 
 class OfflineInet : public platform::Inet {

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/lunar.h"
+#include "lunar/lunar.h"
 
 namespace {
 
-using dw::platform::CivilDate;
+using dw::lunar::CivilDate;
 
 // YYYY-MM-DD exactly, a date that exists.
 bool ParseDate(std::string_view text, CivilDate& date) {
@@ -22,12 +22,12 @@ bool ParseDate(std::string_view text, CivilDate& date) {
     return true;
   };
   return number(0, 4, date.year) && number(5, 2, date.month) && number(8, 2, date.day) &&
-         dw::platform::IsValidDate(date);
+         dw::lunar::IsValidDate(date);
 }
 
 CivilDate NextDay(CivilDate d) {
   ++d.day;
-  if (!dw::platform::IsValidDate(d)) {
+  if (!dw::lunar::IsValidDate(d)) {
     d.day = 1;
     if (++d.month > 12) {
       d.month = 1;
@@ -68,15 +68,15 @@ int main(int argc, char** argv) {
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.year, d.month, d.day);
     out += date;
     out += '\t';
-    if (auto lunar = dw::platform::SolarToLunar(d)) {
-      out += dw::platform::LunarMonthName(*lunar);
+    if (auto lunar = dw::lunar::SolarToLunar(d)) {
+      out += dw::lunar::LunarMonthName(*lunar);
       out += '\t';
-      out += dw::platform::LunarDayName(lunar->day);
+      out += dw::lunar::LunarDayName(lunar->day);
     } else {
       out += '\t';
     }
     out += '\t';
-    out += std::to_string(dw::platform::WeekdayOf(d));
+    out += std::to_string(dw::lunar::WeekdayOf(d));
     out += '\n';
     if (out.size() > 1 << 16) {
       std::fwrite(out.data(), 1, out.size(), stdout);

@@ -6,8 +6,7 @@
 
 namespace dw::ui {
 
-std::optional<std::vector<platform::ShapeRect>> ShapeFromPicture(const ByteSet& picture,
-                                                                 Colour key) {
+std::optional<std::vector<shell::ShapeRect>> ShapeFromPicture(const ByteSet& picture, Colour key) {
   const PictureFormat format = SniffPicture(picture);
   // Icons are drawn on white; everything else has its transparency mixed with the key, so
   // transparent parts are cut away with it.
@@ -17,7 +16,7 @@ std::optional<std::vector<platform::ShapeRect>> ShapeFromPicture(const ByteSet& 
   if (!decoded) return std::nullopt;
   const Frame* frame = &decoded->frames.front();
   const std::uint32_t keyRgb = OpaqueArgb(key) & 0xFFFFFF;
-  std::vector<platform::ShapeRect> rects;
+  std::vector<shell::ShapeRect> rects;
   for (int y = 0; y < frame->height; ++y) {
     const std::uint32_t* row = &frame->argb[static_cast<std::size_t>(y) * frame->width];
     for (int x = 0; x < frame->width;) {
@@ -33,8 +32,8 @@ std::optional<std::vector<platform::ShapeRect>> ShapeFromPicture(const ByteSet& 
   return rects;
 }
 
-bool SetWindowShape(platform::Desktop& desktop, const ByteSet& picture, Colour key) {
-  std::optional<std::vector<platform::ShapeRect>> rects = ShapeFromPicture(picture, key);
+bool SetWindowShape(shell::Desktop& desktop, const ByteSet& picture, Colour key) {
+  std::optional<std::vector<shell::ShapeRect>> rects = ShapeFromPicture(picture, key);
   if (!rects) return false;
   desktop.SetWindowShape(*rects);
   return true;

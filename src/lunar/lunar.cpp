@@ -1,9 +1,9 @@
 // Walks the generated year table from the lunar New Year to the asked date.
-#include "platform/lunar.h"
+#include "lunar/lunar.h"
 
-#include "platform/lunar/lunar_table.h"
+#include "lunar/lunar_table.h"
 
-namespace dw::platform {
+namespace dw::lunar {
 
 namespace {
 
@@ -41,7 +41,7 @@ int WeekdayOf(const CivilDate& date) {
 }
 
 std::optional<LunarDate> SolarToLunar(const CivilDate& date) {
-  using namespace lunar_table;
+  using namespace table;
   if (!IsValidDate(date)) return std::nullopt;
   const long day = DayNumber(date.year, date.month, date.day);
   if (day < DayNumber(kFirstLunarDate.year, kFirstLunarDate.month, kFirstLunarDate.day) ||
@@ -72,4 +72,4 @@ std::optional<LunarDate> SolarToLunar(const CivilDate& date) {
   return std::nullopt;  // not reached for a consistent table
 }
 
-}  // namespace dw::platform
+}  // namespace dw::lunar

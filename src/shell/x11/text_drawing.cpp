@@ -1,8 +1,8 @@
-#include "platform/x11/text_drawing.h"
+#include "shell/x11/text_drawing.h"
 
 #include <fontconfig/fontconfig.h>
 
-#include "platform/x11/canvas.h"
+#include "shell/x11/canvas.h"
 
 namespace dw::x11 {
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/desktop.h"
+#include "shell/desktop.h"
 #include "text/values.h"
 #include "ui/control_model.h"
 
-namespace dw::platform {
+namespace dw::shell {
 
 enum class ControlEvent { Periodic, Clicked };
 
@@ -42,4 +42,4 @@ class Shell : public Desktop {
   virtual void HoldTimerWhileHidden(int timerControl) = 0;
 };
 
-}  // namespace dw::platform
+}  // namespace dw::shell

@@ -2,13 +2,13 @@
 // places or decorates it) in the system's tooltip colours, its text wrapped at 400 pixels.
 #pragma once
 
-#include "platform/x11/xlib.h"
+#include "shell/x11/xlib.h"
 
 #include <memory>
 #include <string>
 
-#include "platform/x11/canvas.h"
-#include "platform/x11/text_drawing.h"
+#include "shell/x11/canvas.h"
+#include "shell/x11/text_drawing.h"
 
 namespace dw::x11 {
 

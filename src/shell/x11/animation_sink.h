@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "platform/x11/xlib.h"
+#include "shell/x11/xlib.h"
 
 namespace dw::x11 {
 

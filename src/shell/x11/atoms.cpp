@@ -1,4 +1,4 @@
-#include "platform/x11/atoms.h"
+#include "shell/x11/atoms.h"
 
 #include <iterator>
 

@@ -3,16 +3,16 @@
 // picture) painted once; its shape, alpha, automation properties and window moving.
 #pragma once
 
-#include "platform/x11/xlib.h"
+#include "shell/x11/xlib.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/desktop.h"
-#include "platform/x11/atoms.h"
-#include "platform/x11/canvas.h"
+#include "shell/desktop.h"
+#include "shell/x11/atoms.h"
+#include "shell/x11/canvas.h"
 #include "text/values.h"
 #include "ui/layout.h"
 
@@ -36,7 +36,7 @@ class MainWindow {
   void Mapped();
   void Destroy();
 
-  void SetShape(const std::vector<platform::ShapeRect>& rects);
+  void SetShape(const std::vector<shell::ShapeRect>& rects);
   void SetAlpha(int level);
   std::optional<int> Alpha() const { return alpha_; }
   // Sets a UTF-8 property of the window, only when its value changed.

@@ -4,7 +4,7 @@
 // text again.
 #pragma once
 
-#include "platform/x11/xlib.h"
+#include "shell/x11/xlib.h"
 
 #include <list>
 #include <string>

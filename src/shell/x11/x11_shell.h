@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/shell.h"
+#include "shell/shell.h"
 
-namespace dw::platform {
+namespace dw::x11 {
 
 // Opens the display named by $DISPLAY and loads the fontconfig snippet (XML text) that maps
 // the layout's font faces. Null, with a one-line reason in `error`, when the display cannot
 // be opened.
-std::unique_ptr<Shell> OpenX11Shell(const std::string& fontConfig, std::string& error);
+std::unique_ptr<shell::Shell> OpenX11Shell(const std::string& fontConfig, std::string& error);
 
-}  // namespace dw::platform
+}  // namespace dw::x11

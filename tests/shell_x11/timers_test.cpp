@@ -1,6 +1,6 @@
 // Timer semantics on real timerfds: one event after a blocked handler, not a backlog; whole
 // seconds on the turn of the wall-clock second; stopping.
-#include "platform/x11/timers.h"
+#include "shell/x11/timers.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -3,7 +3,7 @@
 // The check and the claim run under a server grab, so two widgets started at the same
 // moment cannot both become the first. The running widget's window is found by its class
 // (WM_CLASS "deskwatch") and the process id it shares with the selection owner window.
-#include "platform/x11/single_instance.h"
+#include "shell/x11/single_instance.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace dw::platform {
+namespace dw::x11 {
 
 namespace {
 
@@ -204,4 +204,4 @@ SingleInstance::~SingleInstance() {
   if (display_) XCloseDisplay(display_);
 }
 
-}  // namespace dw::platform
+}  // namespace dw::x11

@@ -5,7 +5,7 @@
 
 struct _XDisplay;
 
-namespace dw::platform {
+namespace dw::x11 {
 
 class SingleInstance {
  public:
@@ -29,4 +29,4 @@ class SingleInstance {
   Outcome outcome_ = Outcome::NoDisplay;
 };
 
-}  // namespace dw::platform
+}  // namespace dw::x11

@@ -1,4 +1,4 @@
-#include "platform/x11/canvas.h"
+#include "shell/x11/canvas.h"
 
 #include <cairo-xlib.h>
 

@@ -1,4 +1,4 @@
-#include "platform/x11/timers.h"
+#include "shell/x11/timers.h"
 
 #include <sys/timerfd.h>
 #include <unistd.h>

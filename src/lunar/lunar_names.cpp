@@ -1,9 +1,9 @@
 // The lunar month and day names as the calendar control shows them.
 #include <array>
 
-#include "platform/lunar.h"
+#include "lunar/lunar.h"
 
-namespace dw::platform {
+namespace dw::lunar {
 
 std::string LunarMonthName(const LunarDate& date) {
   static constexpr std::array<std::string_view, 12> kMonths = {"正月", "二月", "三月", "四月",
@@ -24,4 +24,4 @@ std::string_view LunarDayName(int day) {
   return kDays[day - 1];
 }
 
-}  // namespace dw::platform
+}  // namespace dw::lunar

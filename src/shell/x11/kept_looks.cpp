@@ -1,4 +1,4 @@
-#include "platform/x11/kept_looks.h"
+#include "shell/x11/kept_looks.h"
 
 #include <algorithm>
 

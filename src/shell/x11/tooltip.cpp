@@ -1,4 +1,4 @@
-#include "platform/x11/tooltip.h"
+#include "shell/x11/tooltip.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // into them and play animated pictures on a thread.
 #pragma once
 
-#include "platform/x11/xlib.h"
+#include "shell/x11/xlib.h"
 
 #include <memory>
 #include <optional>
@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/animation_sink.h"
-#include "platform/x11/atoms.h"
-#include "platform/x11/canvas.h"
-#include "platform/x11/kept_looks.h"
-#include "platform/x11/text_drawing.h"
+#include "shell/x11/animation_sink.h"
+#include "shell/x11/atoms.h"
+#include "shell/x11/canvas.h"
+#include "shell/x11/kept_looks.h"
+#include "shell/x11/text_drawing.h"
 #include "ui/control_model.h"
 #include "ui/interaction/interaction.h"
 #include "ui/picture/animation.h"

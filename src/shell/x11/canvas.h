@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cairo.h>
-#include "platform/x11/xlib.h"
+#include "shell/x11/xlib.h"
 
 #include "ui/layout.h"
 #include "ui/picture/picture.h"

@@ -1,7 +1,7 @@
 // The X atoms the backend uses, interned in one round trip.
 #pragma once
 
-#include "platform/x11/xlib.h"
+#include "shell/x11/xlib.h"
 
 namespace dw::x11 {
 

@@ -1,8 +1,8 @@
 // The shell on X11: owns the connection, the main window, the control windows, the tip and
 // the timers, turns X events into the interaction's input and runs the event loop.
-#include "platform/x11/x11_shell.h"
+#include "shell/x11/x11_shell.h"
 
-#include "platform/x11/xlib.h"
+#include "shell/x11/xlib.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
@@ -13,16 +13,21 @@
 #include <set>
 
 #include "platform/codepage.h"
-#include "platform/x11/atoms.h"
-#include "platform/x11/control_windows.h"
-#include "platform/x11/main_window.h"
-#include "platform/x11/text_drawing.h"
-#include "platform/x11/timers.h"
-#include "platform/x11/tooltip.h"
+#include "shell/x11/atoms.h"
+#include "shell/x11/control_windows.h"
+#include "shell/x11/main_window.h"
+#include "shell/x11/text_drawing.h"
+#include "shell/x11/timers.h"
+#include "shell/x11/tooltip.h"
 #include "ui/interaction/interaction.h"
 #include "ui/properties.h"
 
-namespace dw::platform {
+namespace dw::x11 {
+
+using shell::ControlEvent;
+using shell::ShapeRect;
+using shell::Shell;
+using shell::ShellEvents;
 
 namespace {
 
@@ -361,7 +366,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
 
 }  // namespace
 
-std::unique_ptr<Shell> OpenX11Shell(const std::string& fontConfig, std::string& error) {
+std::unique_ptr<shell::Shell> OpenX11Shell(const std::string& fontConfig, std::string& error) {
   XInitThreads();  // the animation thread has a connection of its own
   XSetErrorHandler(QuietXError);
   const char* name = std::getenv("DISPLAY");
@@ -373,4 +378,4 @@ std::unique_ptr<Shell> OpenX11Shell(const std::string& fontConfig, std::string& 
   return std::make_unique<X11Shell>(display, name ? name : "", fontConfig);
 }
 
-}  // namespace dw::platform
+}  // namespace dw::x11

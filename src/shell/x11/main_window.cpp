@@ -1,4 +1,4 @@
-#include "platform/x11/main_window.h"
+#include "shell/x11/main_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -176,11 +176,11 @@ void MainWindow::Destroy() {
   window_ = 0;
 }
 
-void MainWindow::SetShape(const std::vector<platform::ShapeRect>& rects) {
+void MainWindow::SetShape(const std::vector<shell::ShapeRect>& rects) {
   if (!window_) return;
   std::vector<XRectangle> xr;
   xr.reserve(rects.size());
-  for (const platform::ShapeRect& r : rects)
+  for (const shell::ShapeRect& r : rects)
     if (r.width > 0 && r.height > 0)
       xr.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
                     static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});

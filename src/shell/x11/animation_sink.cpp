@@ -1,9 +1,9 @@
-#include "platform/x11/animation_sink.h"
+#include "shell/x11/animation_sink.h"
 
 #include <cairo-xlib.h>
 #include <malloc.h>
 
-#include "platform/x11/canvas.h"
+#include "shell/x11/canvas.h"
 
 namespace dw::x11 {
 

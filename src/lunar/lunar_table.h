@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace dw::platform::lunar_table {
+namespace dw::lunar::table {
 
 inline constexpr int kFirstYear = 1901;
 inline constexpr int kYearCount = 148;  // 1901..2048
@@ -24,4 +24,4 @@ inline int NewYearOffset(std::uint32_t word) {
   return static_cast<int>((word >> 17) & 0x3Fu);
 }
 
-}  // namespace dw::platform::lunar_table
+}  // namespace dw::lunar::table

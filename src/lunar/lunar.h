@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace dw::platform {
+namespace dw::lunar {
 
 struct CivilDate {
   int year = 0;
@@ -38,4 +38,4 @@ std::string LunarMonthName(const LunarDate& date);
 // 初一 … 初十, 十一 … 十九, 二十, 廿一 … 廿九, 三十; empty when the day is not 1..30.
 std::string_view LunarDayName(int day);
 
-}  // namespace dw::platform
+}  // namespace dw::lunar

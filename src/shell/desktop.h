@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace dw::platform {
+namespace dw::shell {
 
 // One rectangle of a window shape, in the window's outer coordinates.
 struct ShapeRect {
@@ -22,4 +22,4 @@ class Desktop {
   virtual void SetWindowShape(const std::vector<ShapeRect>& rects) = 0;
 };
 
-}  // namespace dw::platform
+}  // namespace dw::shell

@@ -1,4 +1,4 @@
-#include "platform/x11/control_windows.h"
+#include "shell/x11/control_windows.h"
 
 #include "platform/codepage.h"
 #include "ui/interaction/text_rules.h"
