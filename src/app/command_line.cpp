@@ -1,4 +1,5 @@
-// --help and --version: short English texts on standard output.
+// --help and --version: short English texts on standard output; an unknown argument: one
+// line on standard error and exit status 2.
 #include "app/command_line.h"
 
 #include <cstdio>
@@ -20,7 +21,7 @@ constexpr const char kHelp[] =
     "again brings the running one to the front.\n"
     "\n"
     "Environment:\n"
-    "  DISPLAY                 the X display to open\n"
+    "  DISPLAY                 the X display to open (required)\n"
     "  DESKWATCH_SEARCH_HOST   host[:port] of the search page the weather is read from\n"
     "                          (default www.baidu.com)\n"
     "  DESKWATCH_CA_FILE       a PEM file of certificates to trust besides the system's\n"
@@ -40,12 +41,22 @@ int Print(const char* text) {
   return std::fflush(stdout) == 0 && written ? 0 : 1;
 }
 
+// A mistyped option (say --verison) must not start the widget as if nothing were asked.
+int Unknown(const char* argument) {
+  const bool option = argument[0] == '-' && argument[1] != '\0';
+  std::fprintf(stderr, "deskwatch: %s '%s' (see deskwatch --help)\n",
+               option ? "unknown option" : "unexpected argument", argument);
+  return 2;
+}
+
 }  // namespace
 
 std::optional<int> HandleCommandLine(int argc, char** argv) {
+  // In order, as getopt would: the first argument that decides anything wins.
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) return Print(kHelp);
     if (std::strcmp(argv[i], "--version") == 0) return Print(kVersion);
+    return Unknown(argv[i]);
   }
   return std::nullopt;
 }

@@ -158,7 +158,7 @@ class CommandLine(unittest.TestCase):
         # No DISPLAY at all: these never touch the X server.
         r = self.run_installed("deskwatch", "--version")
         self.assertEqual((r.returncode, r.stdout.decode(), r.stderr), (0, "deskwatch %s\n" % VERSION, b""))
-        r = self.run_installed("deskwatch", "ignored", "--help", "--version")
+        r = self.run_installed("deskwatch", "--help", "--version")
         self.assertEqual((r.returncode, r.stderr), (0, b""))
         help_text = r.stdout.decode()
         self.assertTrue(help_text.startswith("Usage: deskwatch"))
@@ -166,9 +166,52 @@ class CommandLine(unittest.TestCase):
                      "XDG_STATE_HOME"):
             self.assertIn(name, help_text)
 
+    def test_unknown_arguments_are_named_and_exit_2(self):
+        # The first argument the widget does not know decides, even before a --help.
+        for argv, named in ((["--verison"], "unknown option '--verison'"),
+                            (["-display", ":0"], "unknown option '-display'"),
+                            ([":0"], "unexpected argument ':0'"),
+                            (["--bogus", "--help"], "unknown option '--bogus'"),
+                            (["--version", "--bogus"], None),  # answered before it is seen
+                            ([""], "unexpected argument ''")):
+            with self.subTest(argv):
+                r = self.run_installed("deskwatch", *argv)
+                if named is None:
+                    self.assertEqual((r.returncode, r.stderr), (0, b""))
+                    continue
+                self.assertEqual((r.returncode, r.stdout), (2, b""))
+                lines = r.stderr.decode().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn(named, lines[0])
+
+    def test_without_display_the_widget_says_display_is_not_set(self):
+        for env in ({}, {"DISPLAY": ""}):
+            with self.subTest(env):
+                r = subprocess.run([installed("bin", "deskwatch")], capture_output=True,
+                                   env=dict({"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}, **env),
+                                   timeout=30)
+                self.assertEqual(r.returncode, 255)
+                lines = r.stderr.decode().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn("DISPLAY is not set", lines[0])
+
     def test_calendar_command_runs_from_the_tree(self):
         r = self.run_installed("deskwatch-calendar", "2025-01-29")
         self.assertEqual((r.returncode, r.stdout.decode()), (0, "2025-01-29\t正月\t初一\t3\n"))
+
+    def test_calendar_help_and_bad_arguments(self):
+        r = self.run_installed("deskwatch-calendar", "--help")
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        self.assertTrue(r.stdout.decode().startswith("Usage: deskwatch-calendar FROM [TO]"))
+        self.assertIn("YYYY-MM-DD", r.stdout.decode())
+        for argv, named in ((["--frm", "2025-01-29"], "unknown option: --frm"),
+                            (["2025-02-30"], "not a date: 2025-02-30"),
+                            (["2025-01-29", "2025-01-28"], "before the start date"),
+                            ([], "expected one or two dates")):
+            with self.subTest(argv):
+                r = self.run_installed("deskwatch-calendar", *argv)
+                self.assertEqual((r.returncode, r.stdout), (2, b""))
+                self.assertIn(named, r.stderr.decode().splitlines()[0])
 
 
 class OnTheDesktop(unittest.TestCase):

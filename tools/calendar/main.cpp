@@ -1,5 +1,6 @@
-// deskwatch-calendar FROM [TO]: the lunar month name, day name and weekday of every date in
-// a range, one tab-separated UTF-8 line per date. It is how the lunar table is checked.
+// deskwatch-calendar FROM [TO] (or --help): the lunar month name, day name and weekday of
+// every date in a range, one tab-separated UTF-8 line per date. It is how the lunar table is
+// checked.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -43,6 +44,16 @@ bool Before(const CivilDate& a, const CivilDate& b) {
   return a.day < b.day;
 }
 
+constexpr const char kHelp[] =
+    "Usage: deskwatch-calendar FROM [TO]\n"
+    "Prints the Chinese lunar date deskwatch shows for every date from FROM to TO (both\n"
+    "included; only FROM when TO is left out), dates written as YYYY-MM-DD. One line per\n"
+    "date, tab-separated UTF-8: the date, the lunar month (with \xe9\x97\xb0 before a leap\n"
+    "month), the lunar day, the weekday (1 = Monday ... 7 = Sunday). The lunar fields are\n"
+    "empty outside the table, which covers 1901-02-19 to 2048-12-31.\n"
+    "\n"
+    "See deskwatch-calendar(1).\n";
+
 int Usage(const char* message, const char* arg) {
   if (arg)
     std::fprintf(stderr, "deskwatch-calendar: %s: %s\n", message, arg);
@@ -55,6 +66,14 @@ int Usage(const char* message, const char* arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kHelp, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option", argv[i]);
+  }
   if (argc < 2 || argc > 3) return Usage("expected one or two dates", nullptr);
   CivilDate from, to;
   if (!ParseDate(argv[1], from)) return Usage("not a date", argv[1]);

@@ -370,6 +370,11 @@ std::unique_ptr<shell::Shell> OpenX11Shell(const std::string& fontConfig, std::s
   XInitThreads();  // the animation thread has a connection of its own
   XSetErrorHandler(QuietXError);
   const char* name = std::getenv("DISPLAY");
+  // Xlib's own failure would only quote an empty name; say what is missing.
+  if (name == nullptr || *name == '\0') {
+    error = "DISPLAY is not set: the widget needs an X display to show on";
+    return nullptr;
+  }
   Display* display = XOpenDisplay(name);
   if (!display) {
     error = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
