@@ -77,6 +77,24 @@ class InstalledFiles(unittest.TestCase):
         self.assertTrue(filecmp.cmp(installed("share/deskwatch/fonts.conf"),
                                     os.path.join(SOURCE, "src/app/fonts.conf"), shallow=False))
 
+    def test_copyright_grants_the_licence_of_the_source_tree(self):
+        # The package's machine-readable copyright file carries LICENSE's grant word for word.
+        with open(installed("share/doc/deskwatch/copyright"), encoding="utf-8") as f:
+            paragraphs = f.read().split("\n\n")
+        self.assertTrue(paragraphs[0].startswith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        files = next(p for p in paragraphs if p.startswith("Files: *\n"))
+        self.assertIn("\nLicense: Expat", files)
+        self.assertIn("\nCopyright: 2026 the deskwatch developers", files)
+        grant = next(p for p in paragraphs if p.startswith("License: Expat\n"))
+        body = [line[1:] for line in grant.splitlines()[1:]]
+        body = "\n".join("" if line == "." else line for line in body)
+        with open(os.path.join(SOURCE, "LICENSE"), encoding="utf-8") as f:
+            licence = f.read()
+        self.assertTrue(licence.startswith("MIT License\n\nCopyright (c) 2026 the deskwatch "
+                                           "developers\n"))
+        self.assertEqual(body.split(), licence[licence.index("Permission"):].split())
+
     def test_menu_and_autostart_entries(self):
         for rel in ("share/applications/deskwatch.desktop",
                     "share/deskwatch/deskwatch-autostart.desktop"):
