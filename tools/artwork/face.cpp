@@ -1,12 +1,12 @@
 // The watch face: the shape picture (the disc on white) and the background picture (ring,
-// face and a grey mock-up of a sports watch around the places where the controls sit).
+// face and a grey mock-up of a sports watch around the places where the controls sit: symbols
+// and ornaments, no figures).
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "artwork.h"
-#include "stroke_font.h"
 
 namespace artwork {
 namespace {
@@ -135,9 +135,23 @@ void Line(cairo_t* cr, double x0, double y0, double x1, double y1) {
   cairo_stroke(cr);
 }
 
-void Text(cairo_t* cr, double x, double y, const char* text) {
-  cairo_set_line_width(cr, 1.3);
-  StrokeText(cr, x, y, 8, text);
+// An ornament on a line of the mock-up where a sports watch would print a reading: a small
+// diamond between rows of dots, filling [x, x + width] around the line's middle (y + 4). The
+// widget has no such readings, so no figure may look like one.
+void Ornament(cairo_t* cr, double x, double y, double width) {
+  const double cy = y + 4, mid = x + width / 2;
+  cairo_move_to(cr, mid, cy - 3.2);
+  cairo_line_to(cr, mid + 3.2, cy);
+  cairo_line_to(cr, mid, cy + 3.2);
+  cairo_line_to(cr, mid - 3.2, cy);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  for (double d = 6.5; d <= width / 2; d += 4) {
+    cairo_arc(cr, mid - d, cy, 1.1, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, mid + d, cy, 1.1, 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
 }
 
 // The grey mock-up. Every mark keeps clear of the rectangles where the layout puts its
@@ -146,9 +160,9 @@ void MockUp(cairo_t* cr) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   Set(cr, kInk);
-  // Battery: a rocket and its charge, left of the weather.
+  // A rocket left of the weather.
   Rocket(cr, 90, 91);
-  Text(cr, 102, 87, "76%");
+  Ornament(cr, 102, 87, 20);
   // Weather panel: the sun beside the temperatures, a divider under them.
   Sun(cr, 134, 72);
   Set(cr, kLine);
@@ -156,9 +170,9 @@ void MockUp(cairo_t* cr) {
   Line(cr, 150, 95, 222, 95);
   // The lunar date and weekday sit under a divider of their own.
   Line(cr, 228, 154, 286, 154);
-  // Health: heart rate and steps, then sleep and distance.
+  // The lower panel: heart and footprints, then moon and pin, each with an ornament.
   Line(cr, 96, 264, 244, 264);
-  // A step-goal gauge along the lower edge of the face: segments, the first ones done.
+  // A gauge of segments along the lower edge of the face, the first ones darker.
   cairo_set_line_width(cr, 3);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   for (int i = 0; i < 16; ++i) {
@@ -173,13 +187,13 @@ void MockUp(cairo_t* cr) {
   cairo_set_line_width(cr, 1);
   Set(cr, kInk);
   Heart(cr, 86, 248);
-  Text(cr, 97, 244, "72bpm");
+  Ornament(cr, 97, 244, 32);
   Footprints(cr, 176, 248);
-  Text(cr, 186, 244, "8536");
+  Ornament(cr, 186, 244, 28);
   Moon(cr, 114, 277);
-  Text(cr, 125, 273, "7h25m");
+  Ornament(cr, 125, 273, 34);
   Pin(cr, 184, 277);
-  Text(cr, 194, 273, "5.8km");
+  Ornament(cr, 194, 273, 29);
 }
 
 }  // namespace
