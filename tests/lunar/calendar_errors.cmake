@@ -1,6 +1,6 @@
-# Bad dates and a reversed range: exit code 2 and a message on stderr, nothing on stdout.
+# Bad dates, a reversed range and an unknown option: exit code 2 and a message on stderr, nothing on stdout.
 foreach(args "2024-02-30" "2024-2-3" "2024-02-10;2024-02-09" "" "2024-01-01;2024-01-02;x"
-             "20240101" "2024-00-10")
+             "20240101" "2024-00-10" "--frm;2024-02-10")
   execute_process(COMMAND ${CALENDAR} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err)
   if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "deskwatch-calendar: ")

@@ -70,6 +70,36 @@ TEST(Lunar, MonthsTheCommonTableGetsWrong) {
   });
 }
 
+// Before 1929 the calendars were reckoned in Beijing mean time (UTC+7:45:40): a new moon in
+// the last quarter hour before midnight UTC+8 fell on the day before. Each pair is the last
+// day of a month and the first of the next, with how far the new moon lay from midnight.
+TEST(Lunar, MonthsNearMidnightBefore1929) {
+  ExpectCases({
+      // 8 to 12 minutes before midnight Beijing mean time, after midnight UTC+8: the months
+      // start a day earlier than in UTC+8 (1916-02-03 is the New Year commonly cited).
+      {{1914, 11, 16}, "九月", "廿九", 1},
+      {{1914, 11, 17}, "十月", "初一", 2},
+      {{1916, 2, 2}, "腊月", "廿九", 3},
+      {{1916, 2, 3}, "正月", "初一", 4},
+      {{1920, 11, 9}, "九月", "廿九", 2},
+      {{1920, 11, 10}, "十月", "初一", 3},
+      // 7 minutes after midnight Beijing mean time: the same day in both.
+      {{1910, 12, 31}, "冬月", "三十", 6},
+      {{1911, 1, 1}, "腊月", "初一", 7},
+      {{1916, 4, 2}, "二月", "三十", 7},
+      {{1916, 4, 3}, "三月", "初一", 1},
+      // 2 and 3 minutes before midnight UTC+8, 16 and 17 in Beijing mean time: the same day.
+      {{1924, 3, 4}, "正月", "廿九", 2},
+      {{1924, 3, 5}, "二月", "初一", 3},
+      {{1928, 10, 12}, "八月", "廿九", 5},
+      {{1928, 10, 13}, "九月", "初一", 6},
+      // 7 minutes before midnight Beijing mean time, yet the Qing calendar of 1906 (reckoned
+      // with its own, older astronomy) starts the fourth month on the next day.
+      {{1906, 4, 23}, "三月", "三十", 1},
+      {{1906, 4, 24}, "四月", "初一", 2},
+  });
+}
+
 TEST(Lunar, EndsOfTheCoveredRange) {
   ExpectCases({
       {{1901, 2, 18}, "", "", 1},

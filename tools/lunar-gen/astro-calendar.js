@@ -1,6 +1,7 @@
 // Derives the lunar months 1900-2050 from new moons and major solar terms (zhongqi)
 // computed by astronomy-engine, with the modern rule:
-//  - a month starts on the civil day (in the given time zone, UTC+8 by default) of a new moon;
+//  - a month starts on the civil day of a new moon, in the time the calendars were published
+//    in (by default Beijing mean time, UTC+7:45:40, before 1929 and UTC+8 from 1929 on);
 //  - month 11 is the month that contains the winter solstice;
 //  - when 13 months lie between two month-11s, the first of them without a zhongqi is the
 //    leap month and repeats the number of the month before it.
@@ -24,6 +25,19 @@ function iso(day) {
   const c = civilOf(day);
   return `${c.year}-${String(c.month).padStart(2, '0')}-${String(c.day).padStart(2, '0')}`;
 }
+
+// The published calendars were reckoned in the mean solar time of Beijing (116°25' E) until
+// the national standard time of UTC+8 took over on 1929-01-01.
+const BEIJING_MEAN_MINUTES = 7 * 60 + 45 + 40 / 60;
+const UTC8_FROM_MS = Date.UTC(1928, 11, 31, 16);  // 1929-01-01 00:00 UTC+8
+
+// Minutes east of UTC of the civil time in which the calendar placed instant ms.
+function publishedZone(ms) {
+  return ms < UTC8_FROM_MS ? BEIJING_MEAN_MINUTES : 480;
+}
+
+// A zone is a number of minutes east of UTC or a function of the instant giving one.
+const offsetOf = (zone, ms) => (typeof zone === 'function' ? zone(ms) : zone);
 
 // Instants (ms since epoch) of every new moon and every zhongqi between two dates.
 function events(fromMs, toMs) {
@@ -53,12 +67,15 @@ function allEvents() {
   return cachedEvents;
 }
 
-// The months under a time zone of offsetMinutes east of UTC, every instant moved by
-// shiftMinutes (to see which months hang on a few minutes).
+// The months in a zone (see offsetOf), every instant moved by shiftMinutes (to see which
+// months hang on a few minutes).
 // Returns [{ start, end, year, month, leap }] with start/end as day numbers (end exclusive).
-function deriveMonths(offsetMinutes = 480, shiftMinutes = 0) {
+function deriveMonths(zone = publishedZone, shiftMinutes = 0) {
   const { newMoons, zhongqi } = allEvents();
-  const toDay = (ms) => Math.floor((ms + (offsetMinutes + shiftMinutes) * 60e3) / DAY_MS);
+  const toDay = (ms) => {
+    const moved = ms + shiftMinutes * 60e3;
+    return Math.floor((moved + offsetOf(zone, moved) * 60e3) / DAY_MS);
+  };
   const starts = newMoons.map(toDay);
   const zqDays = zhongqi.map((z) => ({ day: toDay(z.ms), lon: z.lon }));
   const solstices = zqDays.filter((z) => z.lon === 270).map((z) => z.day);
@@ -110,11 +127,42 @@ function deriveMonths(offsetMinutes = 480, shiftMinutes = 0) {
   return months;
 }
 
-// Minutes between each new moon (in UTC+8) and the nearest midnight, for the sensitive list.
-function newMoonMargins(offsetMinutes = 480) {
+// Months whose published start differs from the derivation in the published time. The
+// calendars up to 1911 were computed by the Qing court's astronomical board with the lunar
+// and solar theory of 1742, whose new moons are minutes off modern ones: a new moon a few
+// minutes from midnight can fall on the other day. Each entry is checked by generate.js
+// (close to midnight, every table of published calendars on the published side).
+const PUBLISHED_EXCEPTIONS = [
+  { derived: '1906-04-23', published: '1906-04-24',
+    why: 'a Qing calendar; the modern new moon lies 7 minutes before midnight Beijing mean ' +
+      'time, the published calendars start the month on the next day' },
+];
+
+function dayOfIso(text) {
+  const [y, m, d] = text.split('-').map(Number);
+  return dayNumber(y, m, d);
+}
+
+// The months as the calendars were published: the derivation in the published time
+// (deriveMonths with publishedZone) and the recorded exceptions. A shift as in deriveMonths.
+function publishedMonths(shiftMinutes = 0) {
+  const months = deriveMonths(publishedZone, shiftMinutes);
+  for (const e of PUBLISHED_EXCEPTIONS) {
+    const i = months.findIndex((m) => m.start === dayOfIso(e.derived));
+    if (i <= 0) {
+      if (shiftMinutes === 0) throw new Error('no month derived to start on ' + e.derived);
+      continue;
+    }
+    months[i].start = months[i - 1].end = dayOfIso(e.published);
+  }
+  return months;
+}
+
+// Minutes between each new moon (in the zone) and the nearest midnight, for the sensitive list.
+function newMoonMargins(zone = publishedZone) {
   const { newMoons } = allEvents();
   return newMoons.map((ms) => {
-    const local = ms + offsetMinutes * 60e3;
+    const local = ms + offsetOf(zone, ms) * 60e3;
     const intoDay = ((local % DAY_MS) + DAY_MS) % DAY_MS;
     return { ms, day: Math.floor(local / DAY_MS), minutes: Math.min(intoDay, DAY_MS - intoDay) / 60e3 };
   });
@@ -136,4 +184,7 @@ function makeLookup(months) {
   };
 }
 
-module.exports = { DAY_MS, dayNumber, civilOf, iso, deriveMonths, newMoonMargins, makeLookup, allEvents };
+module.exports = {
+  DAY_MS, dayNumber, civilOf, iso, deriveMonths, newMoonMargins, makeLookup, allEvents,
+  publishedZone, publishedMonths, dayOfIso, BEIJING_MEAN_MINUTES, PUBLISHED_EXCEPTIONS,
+};

@@ -33,7 +33,7 @@ const FIRST = astro.dayNumber(1901, 2, 19);
 const LAST = astro.dayNumber(2048, 12, 31);
 const FROM = FIRST - 60;
 const TO = LAST + 60;
-const lookup = astro.makeLookup(astro.deriveMonths(480));
+const lookup = astro.makeLookup(astro.publishedMonths());
 
 function expectedLine(day) {
   const weekday = ((new Date(day * astro.DAY_MS).getUTCDay() + 6) % 7) + 1;

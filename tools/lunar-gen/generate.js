@@ -1,8 +1,8 @@
 // Builds the lunar year table of deskwatch (src/lunar/lunar_table.cpp) from the
-// months derived by astronomy (astro-calendar.js), after checking every day of the covered
-// range against four other calendars. Every disagreement is written to cross-check.txt
-// with the verdict of the astronomical rule and how close the deciding event lies to
-// midnight. Run: npm ci && node generate.js
+// months derived by astronomy in the time the calendars were published in (astro-calendar.js),
+// after checking every day of the covered range against four other calendars. Every
+// disagreement is written to cross-check.txt with its verdict and how close the deciding
+// event lies to midnight. Run: npm ci && node generate.js
 'use strict';
 
 const fs = require('fs');
@@ -27,7 +27,7 @@ const say = (s = '') => {
   console.log(s);
 };
 
-const months = astro.deriveMonths(480);
+const months = astro.publishedMonths();
 const lookup = astro.makeLookup(months);
 
 // 1. Every day against every source; consecutive disagreeing days form one range.
@@ -57,13 +57,13 @@ for (const name of Object.keys(sources)) {
 
 // 2. How firm is each verdict: the months that change when every instant moves by 2 minutes
 //    (far beyond the error of the ephemeris), and the new moons closest to midnight.
-const shifted = [-2, 2].map((s) => astro.makeLookup(astro.deriveMonths(480, s)));
+const shifted = [-2, 2].map((s) => astro.makeLookup(astro.publishedMonths(s)));
 const fragileDays = (first, last) => {
   for (let day = first; day <= last; ++day)
     for (const l of shifted) if (!same(l(day), lookup(day))) return true;
   return false;
 };
-const margins = astro.newMoonMargins(480);
+const margins = astro.newMoonMargins();
 const nearestNewMoon = (day) => {
   let best = null;
   for (const m of margins)
@@ -72,23 +72,35 @@ const nearestNewMoon = (day) => {
   return best;
 };
 
+// The months the recorded exceptions place (their first and last day), for the verdicts.
+const excepted = astro.PUBLISHED_EXCEPTIONS.map((e) => {
+  const day = astro.dayOfIso(e.published);
+  const m = months.find((x) => x.start === day);
+  return { ...e, first: Math.min(day, astro.dayOfIso(e.derived)), last: m.end - 1 };
+});
+const verdict = (first) =>
+  excepted.some((e) => first >= e.first && first <= e.last)
+    ? 'published calendar (exception below)' : 'astronomy';
+
 say();
-say('Disagreements with the astronomical derivation (UTC+8, modern rule):');
+say('Disagreements with the table: the astronomical derivation (modern rule) in the time the');
+say('calendars were published in, Beijing mean time (UTC+7:45:40) before 1929-01-01 and UTC+8');
+say('from then, with the exceptions listed further down:');
 for (const [name, ranges] of Object.entries(disagreements)) {
   say(`- ${name}: ${ranges.length} range(s)`);
   for (const r of ranges) {
     const nm = nearestNewMoon(r.first);
     const nmText = nm ? `, nearest new moon ${new Date(nm.ms).toISOString()} ` +
-        `(${nm.minutes.toFixed(1)} min from midnight UTC+8)` : '';
-    say(`    ${astro.iso(r.first)} .. ${astro.iso(r.last)}: astronomy ${fmt(r.want)}, ` +
-        `${name} ${fmt(r.got)}; settled: astronomy` +
+        `(${nm.minutes.toFixed(1)} min from midnight)` : '';
+    say(`    ${astro.iso(r.first)} .. ${astro.iso(r.last)}: table ${fmt(r.want)}, ` +
+        `${name} ${fmt(r.got)}; settled: ${verdict(r.first)}` +
         (fragileDays(r.first, r.last) ? ' [CHANGES UNDER A 2-MINUTE SHIFT]' : '') + nmText);
   }
 }
 
 // 3. The closest calls of the whole range, for the record.
 say();
-say('New moons within 10 minutes of midnight UTC+8 in the covered range:');
+say('New moons within 10 minutes of midnight (in the published time) in the covered range:');
 for (const m of margins) {
   if (m.day < FIRST_DAY - 30 || m.day > LAST_DAY + 30 || m.minutes >= 10) continue;
   say(`    ${new Date(m.ms).toISOString()} -> ${m.minutes.toFixed(1)} min`);
@@ -96,6 +108,7 @@ for (const m of margins) {
 say('Months that would change if every event moved by 2 minutes, and the sources agreeing');
 say('with the derivation on their first day:');
 let fragileRun = null;
+let fragileCount = 0;
 for (let day = FIRST_DAY; day <= LAST_DAY + 1; ++day) {
   const isFragile = day <= LAST_DAY && shifted.some((l) => !same(l(day), lookup(day)));
   if (isFragile && !fragileRun) fragileRun = { first: day };
@@ -106,27 +119,58 @@ for (let day = FIRST_DAY; day <= LAST_DAY + 1; ++day) {
     say(`    ${astro.iso(fragileRun.first)} .. ${astro.iso(day - 1)}: ` +
         `${fmt(lookup(fragileRun.first))}; agreeing: ${agree.join(', ') || 'none'}`);
     fragileRun = null;
+    ++fragileCount;
   }
 }
+if (fragileCount === 0) say('    none');
 
-// 4. Before 1929 the calendar was reckoned in Beijing local time (116°25' E); list where
-//    that would differ from UTC+8 (the table follows UTC+8 throughout).
-const beijing = astro.makeLookup(astro.deriveMonths(7 * 60 + 45 + 40 / 60));
+// 4. The exceptions to the derivation, each checked: its new moon lies close to midnight, and
+//    every table of published calendars (all sources but date-chinese, which derives in
+//    Beijing mean time as this program does) puts the month where the exception does.
+const PUBLISHED_TABLES = Object.keys(sources).filter((n) => n !== 'date-chinese');
+say();
+say('Exceptions: months that start where the published calendar put them, not where the');
+say('derivation in Beijing mean time does:');
+for (const e of excepted) {
+  const nm = nearestNewMoon(astro.dayOfIso(e.derived));
+  if (!nm || nm.minutes > 10) throw new Error(`exception ${e.published}: new moon not near midnight`);
+  const agree = [];
+  for (const name of Object.keys(sources)) {
+    const c = astro.civilOf(e.first);
+    const got = sources[name](c.year, c.month, c.day);
+    const ok = same(got, lookup(e.first));
+    if (ok) agree.push(name);
+    else if (PUBLISHED_TABLES.includes(name))
+      throw new Error(`exception ${e.published}: ${name} gives ${fmt(got)} on ${astro.iso(e.first)}`);
+  }
+  say(`    month starting ${e.published} (derived ${e.derived}): ${e.why}; new moon ` +
+      `${new Date(nm.ms).toISOString()} (${nm.minutes.toFixed(1)} min from midnight); ` +
+      `agreeing: ${agree.join(', ')}`);
+}
+if (excepted.length === 0) say('    none');
+
+// 5. Before 1929 the table follows Beijing mean time; list where UTC+8 would differ.
+const utc8 = astro.makeLookup(astro.deriveMonths(480));
 const oldRanges = [];
 for (let day = FIRST_DAY; day <= astro.dayNumber(1928, 12, 31); ++day) {
-  if (same(beijing(day), lookup(day))) continue;
+  if (same(utc8(day), lookup(day))) continue;
   const last = oldRanges[oldRanges.length - 1];
   if (last && last.last === day - 1) last.last = day;
-  else oldRanges.push({ first: day, last: day, want: lookup(day), got: beijing(day) });
+  else oldRanges.push({ first: day, last: day, want: lookup(day), got: utc8(day) });
 }
 say();
-say('1901-1928 under Beijing local time instead of UTC+8 (not used; for reference):');
-for (const r of oldRanges)
-  say(`    ${astro.iso(r.first)} .. ${astro.iso(r.last)}: UTC+8 ${fmt(r.want)}, ` +
-      `Beijing local ${fmt(r.got)}`);
+say('1901-1928 derived in UTC+8 instead of Beijing mean time (not used; for reference):');
+for (const r of oldRanges) {
+  const agree = Object.keys(sources).filter((n) => {
+    const c = astro.civilOf(r.first);
+    return same(sources[n](c.year, c.month, c.day), lookup(r.first));
+  });
+  say(`    ${astro.iso(r.first)} .. ${astro.iso(r.last)}: table ${fmt(r.want)}, ` +
+      `UTC+8 ${fmt(r.got)}; agreeing with the table: ${agree.join(', ') || 'none'}`);
+}
 if (oldRanges.length === 0) say('    no difference');
 
-// 5. The table: per lunar year, bits 0-12 month lengths in order (1 = 30 days), bits 13-16
+// 6. The table: per lunar year, bits 0-12 month lengths in order (1 = 30 days), bits 13-16
 //    the leap month (0 none), bits 17-22 the day of the year of New Year (0 = 1 January).
 const words = [];
 for (let y = FIRST_YEAR; y <= LAST_YEAR; ++y) {
@@ -176,8 +220,9 @@ const rows = [];
 for (let i = 0; i < words.length; i += 6)
   rows.push('    ' + words.slice(i, i + 6).map((w) => '0x' + w.toString(16).padStart(6, '0') + 'u').join(', ') + ',');
 const cpp = `// Lunar years ${FIRST_YEAR}-${LAST_YEAR}, generated by tools/lunar-gen/generate.js: do not edit.
-// Derived from new moons and major solar terms in UTC+8 and cross-checked day by day
-// against other calendars (tools/lunar-gen/cross-check.txt).
+// Derived from new moons and major solar terms in the time the calendars were published in
+// (Beijing mean time before 1929, UTC+8 from then), with the exceptions recorded in
+// tools/lunar-gen/cross-check.txt, and cross-checked day by day against other calendars.
 #include "lunar/lunar_table.h"
 
 namespace dw::lunar::table {
