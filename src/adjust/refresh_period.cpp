@@ -37,12 +37,16 @@ void ShowCount(Widget& w, std::int32_t minutes) {
   w.controls.WriteProperty(ui::name::kPeriodUp, ui::prop::kButtonTip, UpTipFor(minutes));
 }
 
-void SetCount(Widget& w, std::int32_t minutes) {
+void SetPeriod(Widget& w, std::int32_t minutes) {
   w.state.RefreshMinutes = minutes;
-  ShowCount(w, minutes);
   // The timer restarts only when the period really changes.
   w.controls.WriteProperty(ui::name::kWeatherTimer, ui::prop::kTimerPeriod,
                            std::int64_t{minutes} * 60000);
+}
+
+void SetCount(Widget& w, std::int32_t minutes) {
+  ShowCount(w, minutes);
+  SetPeriod(w, minutes);
 }
 
 }  // namespace
@@ -58,6 +62,13 @@ void OnRefreshPeriodDown(Widget& w) {
   } else if (minutes > kFewestMinutes && minutes <= kMostMinutes) {
     SetCount(w, minutes - 1);
   }
+}
+
+void RestoreRefreshMinutes(Widget& w, int minutes) {
+  if (minutes < kFewestMinutes || minutes > kMostMinutes) return;
+  w.controls.WriteProperty(ui::name::kPeriodDown, ui::prop::kButtonTip, DownTipFor(minutes));
+  w.controls.WriteProperty(ui::name::kPeriodUp, ui::prop::kButtonTip, UpTipFor(minutes));
+  SetPeriod(w, minutes);
 }
 
 void OnRefreshPeriodUp(Widget& w) {

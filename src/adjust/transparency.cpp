@@ -29,6 +29,13 @@ void ApplyTransparency(Widget& w, int level) {
   w.desktop.SetWindowAlpha(level);
 }
 
+void RestoreTransparency(Widget& w, int level) {
+  if (!Applicable(level)) return;
+  w.state.TransparencyLevel = level;
+  // The opaque level is where every run starts: per-window alpha stays off, as without a file.
+  if (level != kOpaque) ApplyTransparency(w, level);
+}
+
 void OnTransparencyDown(Widget& w) {
   StepLevel(w, -kStep);
 }

@@ -4,31 +4,50 @@
 
 #include "app/app.h"
 #include "app/data_paths.h"
+#include "app/home.h"
 #include "assets/assets.h"
 #include "clock/calendar_texts.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/inet/curl_inet.h"
 #include "platform/memory.h"
 #include "shell/x11/x11_shell.h"
 #include "ui/main_layout.h"
+#include "ui/picture/picture.h"
 
 namespace dw {
 
 namespace {
 
 // Routes the shell's events to the wired handlers and keeps the automation surface's state
-// line current after each.
+// line current after each; the state file follows what a click or a move changed.
 class Dispatcher : public shell::ShellEvents {
  public:
-  Dispatcher(Widget& widget, shell::Shell& shell) : widget_(widget), shell_(shell) {}
+  Dispatcher(Widget& widget, shell::Shell& shell, Home& home)
+      : widget_(widget), shell_(shell), home_(home) {}
   void OnControlEvent(int control, shell::ControlEvent event) override {
-    if (RouteEvent(widget_, control, event)) Publish();
+    if (!RouteEvent(widget_, control, event)) return;
+    Publish();
+    if (event == shell::ControlEvent::Clicked) home_.Keep(widget_.state);
+  }
+  void OnWindowMoved() override {
+    Settle(home_.AfterMove(shell_.WindowRect(), shell_.Monitors()));
+    home_.Keep(widget_.state);
+  }
+  void OnMonitorsChanged() override {
+    Settle(home_.AfterMonitorsChanged(shell_.WindowRect(), shell_.Monitors()));
   }
   void Publish() { shell_.PublishState(StateSummary(widget_, shell_.AppliedAlpha())); }
 
  private:
+  void Settle(const ui::ScreenRect& at) {
+    const ui::ScreenRect now = shell_.WindowRect();
+    if (at.x != now.x || at.y != now.y) shell_.MoveWindow(at.x, at.y);
+  }
+
   Widget& widget_;
   shell::Shell& shell_;
+  Home& home_;
 };
 
 // The only global state of the program: the two values every handler shares.
@@ -60,16 +79,28 @@ int ProgramEntry() {
   // The clock's tick only redraws its labels: nobody needs it while the widget is hidden.
   shell->HoldTimerWhileHidden(controls.IndexOf(ui::name::kClockTimer));
 
+  if (auto icon = ui::DecodeWithAlpha(ByteSet(assets::AppIcon().begin(), assets::AppIcon().end())))
+    shell->SetIcon(icon->width, icon->height, icon->argb);
+
   Widget widget{controls, *shell, *inet, g_state};
-  Dispatcher dispatcher(widget, *shell);
+  Home home(platform::StateFilePath());
+  Dispatcher dispatcher(widget, *shell, home);
   OnMainWindowCreated(widget);
+  // Beyond the described start: what the user chose in an earlier run, and where the widget
+  // sat then.
+  home.RestoreSettings(widget);
+  shell->SetStacking(home.Stacking());
+  const ui::WindowRecord& window = ui::MainWindowLayout();
+  const ui::ScreenRect start = home.StartRect(window.width, window.height, shell->Monitors());
+  shell->MoveWindow(start.x, start.y);
+  home.Keep(widget.state);
   // The pictures now live in the window and its controls; their bytes in the program image
   // (1.4 MB of them the astronaut) are not needed again.
   for (auto picture :
        {assets::BackgroundPicture(), assets::ShapePicture(), assets::AnimationPicture()})
     platform::GiveBackProgramPages(picture);
   dispatcher.Publish();
-  shell->ShowCentred();
+  shell->Show();
   shell->Run(dispatcher);
   return 0;
 }

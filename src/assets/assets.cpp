@@ -11,6 +11,8 @@ extern const std::uint8_t kShape[];
 extern const std::size_t kShapeSize;
 extern const std::uint8_t kAnimation[];
 extern const std::size_t kAnimationSize;
+extern const std::uint8_t kAppIcon[];
+extern const std::size_t kAppIconSize;
 }  // namespace data
 
 std::span<const std::uint8_t> BackgroundPicture() {
@@ -21,6 +23,10 @@ std::span<const std::uint8_t> ShapePicture() {
 }
 std::span<const std::uint8_t> AnimationPicture() {
   return {data::kAnimation, data::kAnimationSize};
+}
+
+std::span<const std::uint8_t> AppIcon() {
+  return {data::kAppIcon, data::kAppIconSize};
 }
 
 }  // namespace dw::assets

@@ -4,12 +4,15 @@
 // backend of another system would implement the same.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/desktop.h"
 #include "text/values.h"
 #include "ui/control_model.h"
+#include "ui/placement.h"
 
 namespace dw::shell {
 
@@ -20,6 +23,10 @@ class ShellEvents {
   virtual ~ShellEvents() = default;
   // An event of the control with that index in the model; runs to completion.
   virtual void OnControlEvent(int control, ControlEvent event) = 0;
+  // The user has finished moving the main window (the drag is over and it has come to rest).
+  virtual void OnWindowMoved() {}
+  // Monitors came, went or changed their size, place or rotation.
+  virtual void OnMonitorsChanged() {}
 };
 
 class Shell : public Desktop {
@@ -28,8 +35,19 @@ class Shell : public Desktop {
   // observes for the rest of its life). False when the window cannot be created.
   virtual bool CreateMainWindow(ui::ControlModel& model, const ui::WindowRecord& window,
                                 const ByteSet& backgroundPicture) = 0;
-  // Shows the main window centred on the primary screen.
-  virtual void ShowCentred() = 0;
+  // Shows the main window where MoveWindow last put it; centred on the screen when it was
+  // never moved.
+  virtual void Show() = 0;
+  // The monitors as the system reports them now; one covering the screen when it names none.
+  virtual std::vector<ui::Monitor> Monitors() = 0;
+  // The main window's outer rectangle on the screen.
+  virtual ui::ScreenRect WindowRect() = 0;
+  // Moves the main window's outer top-left there, shown or not yet shown.
+  virtual void MoveWindow(int x, int y) = 0;
+  // Above or below other windows, or neither; asked of the window manager.
+  virtual void SetStacking(ui::Stacking stacking) = 0;
+  // The picture window lists and task switchers show for the widget: straight 0xAARRGGBB.
+  virtual void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) = 0;
   // Runs the event loop until the main window has been destroyed.
   virtual void Run(ShellEvents& events) = 0;
   // The alpha level last applied to the main window; none before the first.

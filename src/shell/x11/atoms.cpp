@@ -27,6 +27,10 @@ Atoms InternAtoms(Display* display) {
       "_DESKWATCH_TIP",
       "_DESKWATCH_STATE",
       "_DESKWATCH_FOCUS",
+      "_NET_WM_STATE_STICKY",
+      "_NET_WM_STATE_ABOVE",
+      "_NET_WM_STATE_BELOW",
+      "_NET_WM_ICON",
   };
   Atom a[std::size(names)];
   XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, a);
@@ -52,7 +56,11 @@ Atoms InternAtoms(Display* display) {
                       &r.deskwatchText,
                       &r.deskwatchTip,
                       &r.deskwatchState,
-                      &r.deskwatchFocus})
+                      &r.deskwatchFocus,
+                      &r.netWmStateSticky,
+                      &r.netWmStateAbove,
+                      &r.netWmStateBelow,
+                      &r.netWmIcon})
     *field = a[i++];
   return r;
 }

@@ -12,6 +12,7 @@ struct Atoms {
   Atom netWmPid, netWmDesktop, netCurrentDesktop, netWmWindowOpacity;
   Atom netSupported, netWmMoveresize, netActiveWindow;
   Atom deskwatchText, deskwatchTip, deskwatchState, deskwatchFocus;
+  Atom netWmStateSticky, netWmStateAbove, netWmStateBelow, netWmIcon;
 };
 
 Atoms InternAtoms(Display* display);

@@ -23,38 +23,12 @@ void EdgeRing(cairo_t* cr, int inset, int w, int h, ui::Colour topLeft, ui::Colo
   FillRect(cr, x + rw - 1, y, 1, rh, bottomRight);
 }
 
-long CurrentDesktop(Display* d, const Atoms& atoms) {
-  Atom type;
-  int format;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  long desktop = 0;
-  if (XGetWindowProperty(d, DefaultRootWindow(d), atoms.netCurrentDesktop, 0, 1, False, XA_CARDINAL,
-                         &type, &format, &n, &after, &data) == Success &&
-      data && n == 1 && format == 32)
-    desktop = *reinterpret_cast<long*>(data);
-  if (data) XFree(data);
-  return desktop;
-}
-
 void SetUtf8(Display* d, Window w, Atom property, Atom utf8, const std::string& value) {
   XChangeProperty(d, w, property, utf8, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(value.data()),
                   static_cast<int>(value.size()));
 }
 
-void SendState(Display* d, const Atoms& atoms, Window w) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = atoms.netWmState;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = 1;  // add
-  e.xclient.data.l[1] = static_cast<long>(atoms.netWmStateSkipTaskbar);
-  e.xclient.data.l[2] = static_cast<long>(atoms.netWmStateSkipPager);
-  e.xclient.data.l[3] = 1;  // a normal application
-  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-}
 }  // namespace
 
 MainWindow::MainWindow(Display* display, const Atoms& atoms, const ui::WindowRecord& record,
@@ -63,9 +37,9 @@ MainWindow::MainWindow(Display* display, const Atoms& atoms, const ui::WindowRec
   int screen = DefaultScreen(display);
   width_ = record.width;
   height_ = record.height;
-  // Centred on the screen, each division truncated toward zero.
-  int x = (DisplayWidth(display, screen) - width_) / 2;
-  int y = (DisplayHeight(display, screen) - height_) / 2;
+  // Centred on the screen, each division truncated toward zero, until moved.
+  x_ = (DisplayWidth(display, screen) - width_) / 2;
+  y_ = (DisplayHeight(display, screen) - height_) / 2;
 
   XSetWindowAttributes a{};
   a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
@@ -73,18 +47,10 @@ MainWindow::MainWindow(Display* display, const Atoms& atoms, const ui::WindowRec
                  FocusChangeMask | VisibilityChangeMask;
   a.background_pixel = WhitePixel(display, screen);
   window_ =
-      XCreateWindow(display, RootWindow(display, screen), x, y, width_, height_, 0, CopyFromParent,
-                    InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &a);
+      XCreateWindow(display, RootWindow(display, screen), x_, y_, width_, height_, 0,
+                    CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &a);
   if (!window_) return;
 
-  // Fixed size and the centred start position, which window managers honour as USPosition.
-  XSizeHints* size = XAllocSizeHints();
-  size->flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
-  size->x = x;
-  size->y = y;
-  size->min_width = size->max_width = width_;
-  size->min_height = size->max_height = height_;
-  size->win_gravity = NorthWestGravity;
   XWMHints* wm = XAllocWMHints();
   wm->flags = InputHint | StateHint;
   wm->input = True;
@@ -92,16 +58,17 @@ MainWindow::MainWindow(Display* display, const Atoms& atoms, const ui::WindowRec
   XClassHint* cls = XAllocClassHint();
   cls->res_name = const_cast<char*>("deskwatch");
   cls->res_class = const_cast<char*>("deskwatch");
+  // Window lists and Alt+Tab name the widget.
   XTextProperty title{};
-  char empty[] = "";
-  char* list[] = {empty};
+  char name[] = "deskwatch";
+  char* list[] = {name};
   XStringListToTextProperty(list, 1, &title);
-  XSetWMProperties(display, window_, &title, &title, nullptr, 0, size, wm, cls);
+  XSetWMProperties(display, window_, &title, &title, nullptr, 0, nullptr, wm, cls);
   XFree(title.value);
-  XFree(size);
   XFree(wm);
   XFree(cls);
-  SetUtf8(display, window_, atoms.netWmName, atoms.utf8String, "");
+  SetUtf8(display, window_, atoms.netWmName, atoms.utf8String, "deskwatch");
+  SetSizeHints();
 
   Atom protocols[] = {atoms.wmDeleteWindow};
   XSetWMProtocols(display, window_, protocols, 1);
@@ -113,13 +80,14 @@ MainWindow::MainWindow(Display* display, const Atoms& atoms, const ui::WindowRec
   Atom type = atoms.netWmWindowTypeUtility;
   XChangeProperty(display, window_, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&type), 1);
-  Atom states[] = {atoms.netWmStateSkipTaskbar, atoms.netWmStateSkipPager};
+  Atom states[] = {atoms.netWmStateSkipTaskbar, atoms.netWmStateSkipPager, atoms.netWmStateSticky};
   XChangeProperty(display, window_, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(states), 2);
+                  reinterpret_cast<unsigned char*>(states), 3);
   long pid = getpid();
   XChangeProperty(display, window_, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&pid), 1);
-  long desktop = CurrentDesktop(display, atoms);
+  // On every workspace, like an ornament of the desktop itself.
+  long desktop = 0xFFFFFFFF;
   XChangeProperty(display, window_, atoms.netWmDesktop, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&desktop), 1);
 
@@ -156,8 +124,89 @@ void MainWindow::Show() {
   if (window_) XMapWindow(display_, window_);
 }
 
+void MainWindow::SetSizeHints() {
+  // Fixed size, and the start position, which window managers honour as USPosition.
+  XSizeHints* size = XAllocSizeHints();
+  size->flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
+  size->x = x_;
+  size->y = y_;
+  size->min_width = size->max_width = width_;
+  size->min_height = size->max_height = height_;
+  size->win_gravity = NorthWestGravity;
+  XSetWMNormalHints(display_, window_, size);
+  XFree(size);
+}
+
+void MainWindow::SendStateChange(bool add, Atom first, Atom second) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window_;
+  e.xclient.message_type = atoms_.netWmState;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = add ? 1 : 0;
+  e.xclient.data.l[1] = static_cast<long>(first);
+  e.xclient.data.l[2] = static_cast<long>(second);
+  e.xclient.data.l[3] = 1;  // a normal application
+  XSendEvent(display_, DefaultRootWindow(display_), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+void MainWindow::Move(int x, int y) {
+  if (!window_) return;
+  x_ = x;
+  y_ = y;
+  if (!mapped_) SetSizeHints();
+  XMoveWindow(display_, window_, x, y);
+}
+
+ui::ScreenRect MainWindow::Rect() {
+  ui::ScreenRect r{x_, y_, width_, height_};
+  Window child;
+  if (window_ && mapped_)
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &r.x, &r.y, &child);
+  return r;
+}
+
+void MainWindow::SetStacking(ui::Stacking stacking) {
+  if (!window_) return;
+  stacking_ = stacking;
+  if (!mapped_) {
+    std::vector<Atom> states = {atoms_.netWmStateSkipTaskbar, atoms_.netWmStateSkipPager,
+                                atoms_.netWmStateSticky};
+    if (stacking == ui::Stacking::KeepAbove) states.push_back(atoms_.netWmStateAbove);
+    if (stacking == ui::Stacking::KeepBelow) states.push_back(atoms_.netWmStateBelow);
+    XChangeProperty(display_, window_, atoms_.netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(states.data()),
+                    static_cast<int>(states.size()));
+    return;
+  }
+  // The one that is not wanted goes first, so the two never hold together.
+  if (stacking != ui::Stacking::KeepAbove) SendStateChange(false, atoms_.netWmStateAbove, 0);
+  if (stacking != ui::Stacking::KeepBelow) SendStateChange(false, atoms_.netWmStateBelow, 0);
+  if (stacking == ui::Stacking::KeepAbove) SendStateChange(true, atoms_.netWmStateAbove, 0);
+  if (stacking == ui::Stacking::KeepBelow) SendStateChange(true, atoms_.netWmStateBelow, 0);
+}
+
+void MainWindow::SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) {
+  if (!window_ || width <= 0 || height <= 0 ||
+      argb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return;
+  // Format 32 properties travel as longs on the client side.
+  std::vector<unsigned long> data;
+  data.reserve(argb.size() + 2);
+  data.push_back(static_cast<unsigned long>(width));
+  data.push_back(static_cast<unsigned long>(height));
+  for (std::uint32_t pixel : argb) data.push_back(pixel);
+  XChangeProperty(display_, window_, atoms_.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
+}
+
 void MainWindow::Mapped() {
-  SendState(display_, atoms_, window_);
+  mapped_ = true;
+  // Some window managers drop the states asked for before the map.
+  SendStateChange(true, atoms_.netWmStateSkipTaskbar, atoms_.netWmStateSkipPager);
+  SendStateChange(true, atoms_.netWmStateSticky, 0);
+  if (stacking_ != ui::Stacking::Normal) SetStacking(stacking_);
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = window_;

@@ -15,6 +15,7 @@
 #include "shell/x11/canvas.h"
 #include "text/values.h"
 #include "ui/layout.h"
+#include "ui/placement.h"
 
 namespace dw::x11 {
 
@@ -31,6 +32,15 @@ class MainWindow {
   int Frame() const { return frame_; }
 
   void Show();
+  // Moves the outer top-left there; before the first map it is the place the window manager
+  // is asked to honour.
+  void Move(int x, int y);
+  // The outer rectangle on the root window.
+  ui::ScreenRect Rect();
+  // Above, below or neither, through the window manager's state.
+  void SetStacking(ui::Stacking stacking);
+  // The icon window lists show: ARGB pixels, width × height.
+  void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb);
   // The window manager has mapped it: repeat what some window managers drop, and ask to
   // be the active window as a newly shown window is.
   void Mapped();
@@ -53,12 +63,17 @@ class MainWindow {
  private:
   void PaintBackground(const ui::WindowRecord& record, const ByteSet& picture);
   bool WindowManagerCanMove();
+  void SetSizeHints();
+  void SendStateChange(bool add, Atom first, Atom second);
 
   Display* display_;
   const Atoms& atoms_;
   Window window_ = 0;
   int frame_ = 3;
   int width_ = 0, height_ = 0;
+  int x_ = 0, y_ = 0;  // the place asked for before the first map
+  bool mapped_ = false;
+  ui::Stacking stacking_ = ui::Stacking::Normal;
   std::unique_ptr<Canvas> canvas_;
   std::optional<int> alpha_;
   std::string state_, focus_;

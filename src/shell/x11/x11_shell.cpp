@@ -5,6 +5,7 @@
 #include "shell/x11/xlib.h"
 
 #include <X11/XKBlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 #include <poll.h>
 
@@ -38,6 +39,9 @@ int QuietXError(Display*, XErrorEvent*) {
 }
 
 constexpr int kTipTimer = 1 << 20;  // timer id of the tip delay, beside the control indexes
+// A move is over once the window has rested this long with the left button up.
+constexpr int kMoveSettleTimer = kTipTimer + 1;
+constexpr int kMoveSettleMs = 250;
 
 ui::Key KeyOf(XKeyEvent& e) {
   switch (XLookupKeysym(&e, 0)) {
@@ -70,6 +74,13 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         atoms_(x11::InternAtoms(display)) {
     int supported = 0;
     XkbSetDetectableAutoRepeat(display, True, &supported);
+    int error = 0, major = 0, minor = 0;
+    if (XRRQueryExtension(display, &randrEvent_, &error) &&
+        XRRQueryVersion(display, &major, &minor) && (major > 1 || minor >= 5)) {
+      randr_ = true;
+      XRRSelectInput(display, DefaultRootWindow(display),
+                     RRScreenChangeNotifyMask | RROutputChangeNotifyMask | RRCrtcChangeNotifyMask);
+    }
   }
 
   ~X11Shell() override {
@@ -111,7 +122,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
     return true;
   }
 
-  void ShowCentred() override {
+  void Show() override {
     if (!main_) return;
     controls_->PaintPending();
     main_->Show();
@@ -147,11 +158,53 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         if (!timers_.Consume(id)) continue;
         if (id == kTipTimer)
           Execute(interaction_->TipTimerExpired());
+        else if (id == kMoveSettleTimer)
+          MoveSettled();
         else
           events_->OnControlEvent(id, ControlEvent::Periodic);
       }
     }
     events_ = nullptr;
+  }
+
+  std::vector<ui::Monitor> Monitors() override {
+    std::vector<ui::Monitor> monitors;
+    const Window root = DefaultRootWindow(display_);
+    if (randr_) {
+      int count = 0;
+      if (XRRMonitorInfo* info = XRRGetMonitors(display_, root, True, &count)) {
+        for (int i = 0; i < count; ++i) {
+          ui::Monitor m;
+          if (char* name = info[i].name != None ? XGetAtomName(display_, info[i].name) : nullptr) {
+            m.name = name;
+            XFree(name);
+          }
+          m.area = {info[i].x, info[i].y, info[i].width, info[i].height};
+          m.primary = info[i].primary != 0;
+          if (m.area.width > 0 && m.area.height > 0) monitors.push_back(std::move(m));
+        }
+        XRRFreeMonitors(info);
+      }
+    }
+    if (monitors.empty()) {
+      // Without RandR the screen is the one monitor.
+      const int screen = DefaultScreen(display_);
+      monitors.push_back({"screen",
+                          {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)},
+                          true});
+    }
+    return monitors;
+  }
+
+  ui::ScreenRect WindowRect() override { return main_ ? main_->Rect() : ui::ScreenRect{}; }
+  void MoveWindow(int x, int y) override {
+    if (main_) main_->Move(x, y);
+  }
+  void SetStacking(ui::Stacking stacking) override {
+    if (main_) main_->SetStacking(stacking);
+  }
+  void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) override {
+    if (main_) main_->SetIcon(width, height, argb);
   }
 
   void HoldTimerWhileHidden(int timerControl) override {
@@ -209,7 +262,10 @@ class X11Shell final : public Shell, public ui::ControlObserver {
       case ButtonRelease: {
         lastTime_ = e.xbutton.time;
         if (main_->Dragging()) {
-          if (e.xbutton.button == Button1) main_->DragEnd(e.xbutton.time);
+          if (e.xbutton.button == Button1) {
+            main_->DragEnd(e.xbutton.time);
+            timers_.SetOnce(kMoveSettleTimer, kMoveSettleMs);
+          }
           break;
         }
         if (e.xbutton.button != Button1) break;
@@ -286,9 +342,36 @@ class X11Shell final : public Shell, public ui::ControlObserver {
       case DestroyNotify:
         if (e.xdestroywindow.window == top) running_ = false;
         break;
+      case ConfigureNotify:
+        // The window manager moves the window in steps while the user drags it.
+        if (e.xconfigure.window == top && userMoving_)
+          timers_.SetOnce(kMoveSettleTimer, kMoveSettleMs);
+        break;
       default:
+        if (randr_ &&
+            (e.type == randrEvent_ + RRScreenChangeNotify || e.type == randrEvent_ + RRNotify)) {
+          XRRUpdateConfiguration(&e);
+          if (events_) events_->OnMonitorsChanged();
+        }
         break;
     }
+  }
+
+  // The move is over when the window rests and the left button is up; while the button is
+  // still held the user may go on dragging.
+  void MoveSettled() {
+    if (!userMoving_ || !main_) return;
+    Window rootReturn, childReturn;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    if (XQueryPointer(display_, main_->Id(), &rootReturn, &childReturn, &rx, &ry, &wx, &wy,
+                      &mask) &&
+        (mask & Button1Mask)) {
+      timers_.SetOnce(kMoveSettleTimer, kMoveSettleMs);
+      return;
+    }
+    userMoving_ = false;
+    if (events_) events_->OnWindowMoved();
   }
 
   void UpdateHeldTimers() {
@@ -311,6 +394,8 @@ class X11Shell final : public Shell, public ui::ControlObserver {
           break;
         case ui::ActionKind::StartDrag:
           main_->StartDrag(a.at.x, a.at.y, lastTime_);
+          userMoving_ = true;
+          timers_.SetOnce(kMoveSettleTimer, kMoveSettleMs);
           break;
         case ui::ActionKind::ArmTipTimer:
           timers_.SetOnce(kTipTimer, ui::kTipDelayMs);
@@ -361,6 +446,9 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   ShellEvents* events_ = nullptr;
   bool running_ = false;
   bool mappedOnce_ = false;
+  bool userMoving_ = false;  // a drag began and its end has not been reported yet
+  bool randr_ = false;       // RandR 1.5: monitors with names, and change events
+  int randrEvent_ = 0;
   Time lastTime_ = CurrentTime;
 };
 

@@ -71,6 +71,11 @@ std::optional<Picture> DecodePicture(const ByteSet& bytes, Colour backdrop,
 std::optional<Frame> DecodeFirstFrame(const ByteSet& bytes, Colour backdrop,
                                       std::optional<Size> frameSize = std::nullopt);
 
+// The first frame with its own transparency kept, as straight (not premultiplied) 0xAARRGGBB:
+// what a window manager wants of a window's icon. Recovered from the picture decoded over
+// black and over white, so every format the decoder knows has it.
+std::optional<Frame> DecodeWithAlpha(const ByteSet& bytes);
+
 // A frame of size w × h drawn from the source with smooth (area-averaging) filtering.
 Frame ScaleFrame(const Frame& source, int width, int height);
 
