@@ -1,9 +1,13 @@
-// --help and --version: short English texts on standard output; an unknown argument: one
-// line on standard error and exit status 2.
+// --help and --version: short English texts on standard output; --reset forgets the
+// remembered place and settings; an unknown argument: one line on standard error and exit
+// status 2.
 #include "app/command_line.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "platform/files.h"
 
 #ifndef DESKWATCH_VERSION
 #define DESKWATCH_VERSION "unknown"
@@ -14,11 +18,19 @@ namespace dw {
 namespace {
 
 constexpr const char kHelp[] =
-    "Usage: deskwatch [--help | --version]\n"
+    "Usage: deskwatch [--help | --version | --reset]\n"
     "A round watch-face widget for the X11 desktop: LCD clock, Chinese lunar date,\n"
     "weather from a web search page. Drag the face to move it, Esc closes it, Enter\n"
     "lengthens the weather refresh period. One widget runs per display: starting it\n"
     "again brings the running one to the front.\n"
+    "\n"
+    "The widget remembers its place, refresh period and transparency between runs in\n"
+    "$XDG_STATE_HOME/deskwatch/state.\n"
+    "\n"
+    "Options:\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "  --reset    forget the remembered place and settings (the next start is the first)\n"
     "\n"
     "Environment:\n"
     "  DISPLAY                 the X display to open (required)\n"
@@ -26,7 +38,7 @@ constexpr const char kHelp[] =
     "                          (default www.baidu.com)\n"
     "  DESKWATCH_CA_FILE       a PEM file of certificates to trust besides the system's\n"
     "  DESKWATCH_INSECURE_TLS  1: do not verify server certificates (unsafe)\n"
-    "  XDG_STATE_HOME          the cookie file is $XDG_STATE_HOME/deskwatch/cookies.txt\n"
+    "  XDG_STATE_HOME          the state and cookie files are in $XDG_STATE_HOME/deskwatch\n"
     "                          (default ~/.local/state)\n"
     "\n"
     "See deskwatch(1).\n";
@@ -39,6 +51,14 @@ int Print(const char* text) {
   const std::size_t length = std::strlen(text);
   const bool written = std::fwrite(text, 1, length, stdout) == length;
   return std::fflush(stdout) == 0 && written ? 0 : 1;
+}
+
+// The state file goes; its absence is the first run's start.
+int Reset() {
+  const std::string path = platform::StateFilePath();
+  if (platform::RemoveFile(path)) return 0;
+  std::fprintf(stderr, "deskwatch: cannot remove %s\n", path.c_str());
+  return 1;
 }
 
 // A mistyped option (say --verison) must not start the widget as if nothing were asked.
@@ -56,6 +76,7 @@ std::optional<int> HandleCommandLine(int argc, char** argv) {
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) return Print(kHelp);
     if (std::strcmp(argv[i], "--version") == 0) return Print(kVersion);
+    if (std::strcmp(argv[i], "--reset") == 0) return Reset();
     return Unknown(argv[i]);
   }
   return std::nullopt;

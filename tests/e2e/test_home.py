@@ -1,0 +1,146 @@
+"""The widget at home on the desktop: its place and settings kept across runs in the state
+file, --reset, hostile and off-screen state files, a drag off the screen pulled back, and the
+window-manager manners (all workspaces, title, icon, stacking)."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from deskwatch_e2e import Desktop, binary
+
+WIDTH, HEIGHT = 340, 341
+CENTRED = ((Desktop.WIDTH - WIDTH) // 2, (Desktop.HEIGHT - HEIGHT) // 2)
+
+
+class Home(unittest.TestCase):
+    def setUp(self):
+        self.desk = Desktop.start(self)
+        self.state_home = os.path.join(self.desk.tmp, "state")
+        self.path = os.path.join(self.state_home, "deskwatch", "state")
+
+    def read_state(self):
+        if not os.path.exists(self.path):
+            return None
+        with open(self.path) as f:
+            return dict(line.split("=", 1) for line in f.read().splitlines()
+                        if "=" in line and not line.startswith("#"))
+
+    def write_state(self, text):
+        os.makedirs(os.path.dirname(self.path), exist_ok=True)
+        with open(self.path, "wb") as f:
+            f.write(text)
+
+    def quit(self, w):
+        self.desk.key("Escape")
+        self.assertEqual(w.wait_exit(), 0)
+
+    def test_place_and_settings_survive_a_restart_and_reset_forgets_them(self):
+        w = self.desk.start_widget()
+        self.assertEqual(w.geometry()[:2], CENTRED)
+        self.quit(w)
+        # A run that changes nothing writes nothing: the next start is still the first.
+        self.assertIsNone(self.read_state())
+
+        w = self.desk.start_widget()
+        x, y, _, _ = w.geometry()
+        # Dragged by the time label towards the bottom-left corner.
+        tx, ty = w.centre_of("标签_time")
+        self.desk.drag(tx, ty, 40 - x, (Desktop.HEIGHT - HEIGHT - 30) - y)
+        moved = w.wait_for(lambda: (self.read_state() or {}).get("corner") == "bottom-left", 5)
+        self.assertTrue(moved, self.read_state())
+        place = w.geometry()[:2]
+        self.assertEqual(place, (40, Desktop.HEIGHT - HEIGHT - 30))
+        for _ in range(2):
+            self.desk.click(*w.centre_of("超级按钮_时钟_增"))
+        self.desk.click(*w.centre_of("超级按钮_透明度_降低"))
+        self.assertTrue(w.wait_for(lambda: w.state()["alpha"] == "230"))
+        saved = self.read_state()
+        self.assertEqual((saved["refresh_minutes"], saved["transparency_level"]), ("4", "230"))
+        self.assertEqual(os.stat(self.path).st_mode & 0o777, 0o600)
+        self.quit(w)
+
+        w = self.desk.start_widget()
+        self.assertEqual(w.geometry()[:2], place)
+        state = w.state()
+        self.assertEqual((state["refresh_minutes"], state["transparency_level"], state["alpha"],
+                          state["weather_period_ms"]), (4, 230, "230", 240000))
+        self.assertEqual(w.tip("超级按钮_时钟_增"), "增加时钟周期,当前:4分钟刷新一次")
+        self.assertEqual(w.tip("超级按钮_时钟_减"), "降低时钟周期,当前:4分钟刷新一次")
+        self.quit(w)
+
+        r = subprocess.run([binary(), "--reset"], capture_output=True, timeout=10,
+                           env=dict(os.environ, XDG_STATE_HOME=self.state_home))
+        self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"", b""))
+        self.assertFalse(os.path.exists(self.path))
+        w = self.desk.start_widget()
+        self.assertEqual(w.geometry()[:2], CENTRED)
+        state = w.state()
+        self.assertEqual((state["refresh_minutes"], state["transparency_level"], state["alpha"]),
+                         (2, 255, "none"))
+        self.quit(w)
+
+    def test_wrong_values_cost_only_themselves_and_an_off_screen_place_starts_centred(self):
+        self.write_state(b"version=1\nrefresh_minutes=7\ntransparency_level=5\n"
+                         b"stacking=above\nmonitor=screen\ncorner=top-left\n"
+                         b"offset_x=30000\noffset_y=20\n")
+        w = self.desk.start_widget()
+        self.assertEqual(w.geometry()[:2], CENTRED)
+        state = w.state()
+        self.assertEqual((state["refresh_minutes"], state["transparency_level"], state["alpha"]),
+                         (7, 255, "none"))
+        self.assertIn("_NET_WM_STATE_ABOVE", w.prop("_NET_WM_STATE"))
+        self.quit(w)
+
+        # A monitor that is not there: the same corner of the primary one.
+        self.write_state(b"monitor=HDMI-9\ncorner=bottom-right\noffset_x=10\noffset_y=20\n")
+        w = self.desk.start_widget()
+        self.assertEqual(w.geometry()[:2],
+                         (Desktop.WIDTH - WIDTH - 10, Desktop.HEIGHT - HEIGHT - 20))
+        self.quit(w)
+
+        for hostile in (b"", b"\x00\xff" * 5000, b"refresh_minutes=" + b"9" * 100000,
+                        b"version=99\nrefresh_minutes=7\n", b"refresh_minutes=-5"):
+            self.write_state(hostile)
+            w = self.desk.start_widget()
+            self.assertEqual(w.geometry()[:2], CENTRED)
+            self.assertEqual(w.state()["refresh_minutes"], 2)
+            self.quit(w)
+
+    def test_a_drag_that_leaves_too_little_on_screen_is_pulled_back(self):
+        w = self.desk.start_widget()
+        x, y, _, _ = w.geometry()
+        # Held near the disc's left edge and pushed against the screen's right edge: only a
+        # sliver of the disc would stay visible.
+        self.desk.drag(x + 15, y + 170, Desktop.WIDTH - 2 - (x + 15), 0)
+        self.assertTrue(w.wait_for(lambda: w.geometry()[0] == Desktop.WIDTH - WIDTH, 5),
+                        w.geometry())
+        self.assertEqual(self.read_state()["corner"], "top-right")
+        self.assertEqual(self.read_state()["offset_x"], "0")
+        self.quit(w)
+
+    def test_window_manager_manners(self):
+        w = self.desk.start_widget()
+        self.assertEqual(w.prop("_NET_WM_DESKTOP"), "4294967295")
+        self.assertEqual(w.prop("_NET_WM_NAME"), "deskwatch")
+        self.assertEqual(w.prop("WM_NAME"), "deskwatch")
+        icon = self.desk.run("xprop", "-id", str(w.window), "-notype", "32c", "_NET_WM_ICON")
+        values = [int(v) for v in icon.split("=", 1)[1].replace(",", " ").split()]
+        self.assertEqual(values[:2], [48, 48])
+        self.assertEqual(len(values), 2 + 48 * 48)
+        self.assertTrue(any(v >> 24 == 0 for v in values[2:]), "the icon keeps its transparency")
+        self.assertTrue(any(v >> 24 == 255 for v in values[2:]))
+        supported = self.desk.run("xprop", "-root", "_NET_SUPPORTED")
+        if "_NET_WM_STATE_STICKY" in supported:
+            self.assertIn("_NET_WM_STATE_STICKY", w.prop("_NET_WM_STATE"))
+        # Still shown on another workspace.
+        self.desk.run("xdotool", "set_desktop", "1")
+        self.assertTrue(w.wait_for(lambda: "_NET_CURRENT_DESKTOP(CARDINAL) = 1" in
+                                   self.desk.run("xprop", "-root", "_NET_CURRENT_DESKTOP")))
+        time.sleep(0.3)
+        self.assertIn("IsViewable", self.desk.run("xwininfo", "-id", str(w.window)))
+        self.quit(w)
+
+
+if __name__ == "__main__":
+    unittest.main()
