@@ -24,10 +24,11 @@ Modes (control file, else "normal"); every mode but "normal" answers every path 
   redirect  302 to /redirected<path>      loop      302 to the same path, forever
   cookies   Set-Cookie a=1 (path), b=2    huge      40 MiB body with Content-Length
   404       Not Found                     down      connection closed at once, no answer
+  silent    reads the request, never answers (the connection stays open)
 
 Paths in mode normal (the same behaviours, chosen per request):
   /s                    the --page file
-  /stall /trickle /reset /loop /404 /down   as the modes above
+  /stall /trickle /reset /loop /404 /down /silent   as the modes above
   /huge?mb=N[&chunked=1]  N MiB of "x" (chunked=1: no length, ends when the server closes)
   /redirect?to=T[&code=C] C (default 302) to T      /redirected/P  serves P
   /set-cookie?c=V&c=W   one Set-Cookie line per c (URL-decoded), body "ok"
@@ -213,7 +214,7 @@ class Handler(BaseHTTPRequestHandler):
             mode, path = "normal", path[len("/redirected"):]
         if mode == "normal":
             mode = path.lstrip("/") if path in ("/stall", "/trickle", "/reset", "/loop", "/404",
-                                                 "/down") else "route"
+                                                 "/down", "/silent") else "route"
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length > 0 else b""
 
@@ -248,6 +249,8 @@ class Handler(BaseHTTPRequestHandler):
             self.huge(40, False)
         elif mode == "down":
             self.drop_connection()
+        elif mode == "silent":
+            self.hold(300)
         else:
             self.answer(404, b"not found")
 

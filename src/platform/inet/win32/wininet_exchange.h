@@ -1,0 +1,42 @@
+// One HTTP(S) exchange on WinINet, start to finish on the calling thread: session,
+// connection, request, send, the whole body, the final response's headers, close. Everything
+// it needs is owned by the request, so that the exchange may outlive whoever asked for it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/inet/net_settings.h"
+#include "platform/inet/watched_exchange.h"
+
+namespace dw::platform::inet {
+
+struct WinExchangeRequest {
+  bool secure = false;
+  std::string host;
+  int port = 0;
+  std::string path;
+  std::string verb;
+  std::string version;  // "HTTP/1.1" or "HTTP/1.0"
+  std::string agent;
+  std::string proxyList;  // the session's list; empty: the system's proxy settings
+  std::string headerBlock;
+  std::vector<std::uint8_t> body;
+  bool followRedirects = true;
+  bool platformCookies = true;
+};
+
+struct WinExchangeResult {
+  std::vector<std::uint8_t> body;
+  std::string headers;      // status line and header lines, each ended by CR LF
+  std::uint32_t error = 0;  // the system's error code of a failed exchange, when it gave one
+};
+
+// True when a complete response arrived within the cap. The time-outs of the settings are
+// set on the request; the progress hears of every step, and an abandoned exchange stops at
+// the next one it can.
+bool PerformWinExchange(const WinExchangeRequest& request, const NetSettings& settings,
+                        ExchangeProgress& progress, WinExchangeResult& result);
+
+}  // namespace dw::platform::inet
