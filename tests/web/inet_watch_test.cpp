@@ -101,6 +101,31 @@ TEST(RunWatched, ProgressKeepsAJobAliveUntilTheTotalLimit) {
   }));
 }
 
+TEST(RunWatched, HangingThreadsAreBoundedAndFreedWhenTheyEnd) {
+  // Jobs of the tests before may still be on their way out.
+  for (int i = 0; i < 400 && HangingJobs() > 0; ++i) std::this_thread::sleep_for(milliseconds(5));
+  ASSERT_EQ(HangingJobs(), 0);
+  const WatchLimits quick{milliseconds(50), milliseconds(50), milliseconds(50)};
+  auto gate = std::make_shared<Gate>();
+  auto ended = std::make_shared<std::atomic<int>>(0);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_FALSE(RunWatched(quick, [gate, ended](ExchangeProgress&) {
+      gate->Wait();
+      ++*ended;
+      return true;
+    }));
+  // Eight hang: the next job is not even started.
+  bool ran = false;
+  EXPECT_FALSE(RunWatched(quick, [&ran](ExchangeProgress&) { return ran = true; }));
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(HangingJobs(), 8);
+  gate->Open();
+  for (int i = 0; i < 400 && HangingJobs() > 0; ++i) std::this_thread::sleep_for(milliseconds(5));
+  EXPECT_EQ(ended->load(), 8);
+  EXPECT_EQ(HangingJobs(), 0);
+  EXPECT_TRUE(RunWatched(quick, [](ExchangeProgress&) { return true; }));
+}
+
 TEST(ResolveRedirect, LocationsOfEveryKind) {
   const Target from{true, "a.test", 8443, "/dir/page?q=1"};
   const struct {

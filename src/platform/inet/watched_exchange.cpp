@@ -1,5 +1,6 @@
 #include "platform/inet/watched_exchange.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -8,6 +9,11 @@ namespace dw::platform::inet {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Exchanges given up while their thread still hangs. Past this many, new exchanges fail at
+// once instead of adding threads without end while a server keeps them all hanging.
+constexpr int kMaxHanging = 8;
+std::atomic<int> hanging{0};
 
 // Shared by the waiter and the job's thread; whichever lets go last frees it.
 class SharedProgress final : public ExchangeProgress {
@@ -32,6 +38,7 @@ class SharedProgress final : public ExchangeProgress {
       std::lock_guard<std::mutex> lock(mutex_);
       done_ = true;
       ok_ = ok;
+      if (abandoned_) --hanging;
     }
     changed_.notify_all();
   }
@@ -46,6 +53,7 @@ class SharedProgress final : public ExchangeProgress {
       const Clock::time_point deadline = phaseEnd < end ? phaseEnd : end;
       if (Clock::now() >= deadline) {
         abandoned_ = true;
+        ++hanging;
         return false;
       }
       // Woken by the end of the job only; progress merely moves the next deadline on, which
@@ -67,7 +75,12 @@ class SharedProgress final : public ExchangeProgress {
 
 }  // namespace
 
+int HangingJobs() {
+  return hanging.load();
+}
+
 bool RunWatched(const WatchLimits& limits, WatchedJob job) {
+  if (hanging.load() >= kMaxHanging) return false;
   auto shared = std::make_shared<SharedProgress>();
   try {
     std::thread([shared, job = std::move(job)]() mutable {

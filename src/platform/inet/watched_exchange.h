@@ -36,7 +36,11 @@ class ExchangeProgress {
 using WatchedJob = std::function<bool(ExchangeProgress&)>;
 
 // True when the job finished within the limits and returned true. The job is started
-// in the connecting phase.
+// in the connecting phase. While eight given-up jobs of the process still hang, no new one
+// starts: the result is false at once.
 bool RunWatched(const WatchLimits& limits, WatchedJob job);
+
+// Jobs given up whose thread has not ended yet.
+int HangingJobs();
 
 }  // namespace dw::platform::inet
