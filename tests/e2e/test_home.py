@@ -142,5 +142,53 @@ class Home(unittest.TestCase):
         self.quit(w)
 
 
+def nested_resizable_display(desk, width, height):
+    """Xephyr inside the test's Xvfb, with openbox: a screen whose size xrandr can change
+    while the widget runs (Xvfb's cannot)."""
+    r, w = os.pipe()
+    desk._spawn(["Xephyr", "-displayfd", str(w), "-resizeable", "-retro", "-nolisten", "tcp",
+                 "-screen", "%dx%d" % (width, height)],
+                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    number = b""
+    deadline = time.time() + 15
+    while not number.endswith(b"\n") and time.time() < deadline:
+        chunk = os.read(r, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(r)
+    if not number.strip():
+        raise RuntimeError("Xephyr did not start")
+    desk.display = ":" + number.decode().strip()
+    desk._start_openbox()
+
+
+class ScreenChange(unittest.TestCase):
+    def test_a_resolution_change_keeps_the_widget_in_its_corner(self):
+        desk = Desktop.start(self, wm=False)
+        nested_resizable_display(desk, 1024, 768)
+        path = os.path.join(desk.tmp, "state", "deskwatch", "state")
+        w = desk.start_widget()
+        x, y, _, _ = w.geometry()
+        tx, ty = w.centre_of("标签_time")
+        desk.drag(tx, ty, (1024 - WIDTH - 20) - x, (768 - HEIGHT - 30) - y)
+        self.assertTrue(w.wait_for(lambda: os.path.exists(path), 5))
+        self.assertEqual(w.geometry()[:2], (1024 - WIDTH - 20, 768 - HEIGHT - 30))
+        with open(path) as f:
+            saved = f.read()
+        self.assertIn("corner=bottom-right\noffset_x=20\noffset_y=30\n", saved)
+        for width, height in ((1280, 1024), (800, 600), (1024, 768)):
+            desk.run("xrandr", "-s", "%dx%d" % (width, height))
+            expected = (width - WIDTH - 20, height - HEIGHT - 30)
+            self.assertEqual(w.wait_for(lambda: w.geometry()[:2] == expected, 5) and
+                             w.geometry()[:2], expected, (width, height))
+        # Moving with the monitor is no move of the user's: the file is as it was.
+        with open(path) as f:
+            self.assertEqual(f.read(), saved)
+        desk.key("Escape")
+        self.assertEqual(w.wait_exit(), 0)
+
+
 if __name__ == "__main__":
     unittest.main()
