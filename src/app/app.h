@@ -32,6 +32,12 @@ std::span<const EventRoute> EventWiring();
 // Runs the handler wired to the event, if any; false when none is.
 bool RouteEvent(Widget& widget, int control, shell::ControlEvent event);
 
+class Home;
+
+// A choice of the right-click menu: stacking, start at log-in, the described defaults, the
+// about note, quitting. The state file follows.
+void OnMenuCommand(Widget& widget, Home& home, shell::Shell& shell, ui::MenuCommand command);
+
 // The state line of the automation surface:
 // "refresh_minutes=N transparency_level=N weather_period_ms=N clock_period_ms=N alpha=none|N".
 std::string StateSummary(const Widget& widget, std::optional<int> appliedAlpha);

@@ -36,6 +36,10 @@ class Home {
   ui::ScreenRect AfterMonitorsChanged(const ui::ScreenRect& window,
                                       const std::vector<ui::Monitor>& monitors) const;
 
+  // Back to the described start: no place kept (the widget is centred), neither above nor
+  // below.
+  void ForgetPlace() { place_.reset(); }
+
   ui::Stacking Stacking() const { return stacking_; }
   void SetStacking(ui::Stacking stacking) { stacking_ = stacking; }
 

@@ -7,6 +7,7 @@
 #include "app/home.h"
 #include "assets/assets.h"
 #include "clock/calendar_texts.h"
+#include "platform/autostart.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/inet/curl_inet.h"
@@ -33,6 +34,10 @@ class Dispatcher : public shell::ShellEvents {
   void OnWindowMoved() override {
     Settle(home_.AfterMove(shell_.WindowRect(), shell_.Monitors()));
     home_.Keep(widget_.state);
+  }
+  void OnMenuCommand(ui::MenuCommand command) override {
+    dw::OnMenuCommand(widget_, home_, shell_, command);
+    Publish();
   }
   void OnMonitorsChanged() override {
     Settle(home_.AfterMonitorsChanged(shell_.WindowRect(), shell_.Monitors()));
@@ -90,6 +95,7 @@ int ProgramEntry() {
   // sat then.
   home.RestoreSettings(widget);
   shell->SetStacking(home.Stacking());
+  shell->SetMenuChecks({home.Stacking(), platform::StartsAtLogin()});
   const ui::WindowRecord& window = ui::MainWindowLayout();
   const ui::ScreenRect start = home.StartRect(window.width, window.height, shell->Monitors());
   shell->MoveWindow(start.x, start.y);

@@ -12,6 +12,7 @@
 #include "shell/desktop.h"
 #include "text/values.h"
 #include "ui/control_model.h"
+#include "ui/menu.h"
 #include "ui/placement.h"
 
 namespace dw::shell {
@@ -27,6 +28,8 @@ class ShellEvents {
   virtual void OnWindowMoved() {}
   // Monitors came, went or changed their size, place or rotation.
   virtual void OnMonitorsChanged() {}
+  // An item of the right-click menu was chosen.
+  virtual void OnMenuCommand(ui::MenuCommand) {}
 };
 
 class Shell : public Desktop {
@@ -46,6 +49,12 @@ class Shell : public Desktop {
   virtual void MoveWindow(int x, int y) = 0;
   // Above or below other windows, or neither; asked of the window manager.
   virtual void SetStacking(ui::Stacking stacking) = 0;
+  // What the right-click menu's checkable items show when it next opens.
+  virtual void SetMenuChecks(const ui::MenuChecks& checks) = 0;
+  // A short note shown as a tip by the main window until the next press (about the program).
+  virtual void ShowNote(const std::string& utf8) = 0;
+  // Closes the main window; Run then returns.
+  virtual void CloseWindow() = 0;
   // The picture window lists and task switchers show for the widget: straight 0xAARRGGBB.
   virtual void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) = 0;
   // Runs the event loop until the main window has been destroyed.

@@ -3,6 +3,7 @@ file, --reset, hostile and off-screen state files, a drag off the screen pulled 
 window-manager manners (all workspaces, title, icon, stacking)."""
 
 import os
+import re
 import subprocess
 import time
 import unittest
@@ -140,6 +141,106 @@ class Home(unittest.TestCase):
         time.sleep(0.3)
         self.assertIn("IsViewable", self.desk.run("xwininfo", "-id", str(w.window)))
         self.quit(w)
+
+
+class Menu(unittest.TestCase):
+    """The right-click menu, driven by real clicks and keys; its items are found by name like
+    the controls."""
+
+    def setUp(self):
+        self.desk = Desktop.start(self)
+        self.config = os.path.join(self.desk.tmp, "config")
+        self.autostart = os.path.join(self.config, "autostart", "deskwatch.desktop")
+        self.w = self.desk.start_widget(env={"XDG_CONFIG_HOME": self.config})
+
+    def item(self, name):
+        ids = self.desk.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % name,
+                            check=False).split()
+        return int(ids[0]) if ids else None
+
+    def open_by_click(self):
+        x, y, _, _ = self.w.geometry()
+        self.desk.click(x + 170, y + 290, 3)
+        self.assertTrue(self.w.wait_for(lambda: self.item("菜单_退出")), "the menu did not open")
+
+    def choose_by_click(self, name):
+        self.open_by_click()
+        item = self.item(name)
+        self.assertEqual(self.w.prop("_DESKWATCH_TEXT", item), name.split("_", 1)[1])
+        out = self.desk.run("xwininfo", "-id", str(item))
+        gx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", out).group(1))
+        gy = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", out).group(1))
+        self.desk.click(gx + 30, gy + 10)
+        self.assertTrue(self.w.wait_for(lambda: not self.item("菜单_退出")), "the menu stayed")
+
+    def checked(self, name):
+        self.open_by_click()
+        state = self.w.prop("_DESKWATCH_STATE", self.item(name))
+        self.desk.key("Escape")
+        self.assertTrue(self.w.wait_for(lambda: not self.item("菜单_退出")))
+        return state == "checked"
+
+    def wm_state(self):
+        return self.w.prop("_NET_WM_STATE") or ""
+
+    def test_keep_above_and_below_exclude_each_other_and_are_remembered(self):
+        self.assertFalse(self.checked("菜单_总在最前") or self.checked("菜单_总在最后"))
+        self.choose_by_click("菜单_总在最前")
+        self.assertTrue(self.w.wait_for(lambda: "_NET_WM_STATE_ABOVE" in self.wm_state()))
+        self.assertTrue(self.checked("菜单_总在最前"))
+        # By the keys: Down twice from nothing highlighted is the second item, keep below.
+        self.open_by_click()
+        self.desk.key("Down", "Down", "Return")
+        self.assertTrue(self.w.wait_for(lambda: "_NET_WM_STATE_BELOW" in self.wm_state()))
+        self.assertNotIn("_NET_WM_STATE_ABOVE", self.wm_state())
+        self.assertEqual((self.checked("菜单_总在最前"), self.checked("菜单_总在最后")),
+                         (False, True))
+        self.desk.key("Escape")
+        self.assertEqual(self.w.wait_exit(), 0)
+        self.w = self.desk.start_widget(env={"XDG_CONFIG_HOME": self.config})
+        self.assertIn("_NET_WM_STATE_BELOW", self.wm_state())
+        self.assertTrue(self.checked("菜单_总在最后"))
+        # Chosen again, it is unchecked: neither.
+        self.choose_by_click("菜单_总在最后")
+        self.assertTrue(self.w.wait_for(lambda: "_NET_WM_STATE_BELOW" not in self.wm_state()))
+
+    def test_start_at_login_writes_and_removes_the_autostart_entry(self):
+        self.choose_by_click("菜单_开机时启动")
+        self.assertTrue(self.w.wait_for(lambda: os.path.exists(self.autostart)))
+        with open(self.autostart) as f:
+            entry = f.read()
+        self.assertIn("[Desktop Entry]\nType=Application\n", entry)
+        self.assertIn("Exec=" + os.path.realpath(binary()) + "\n", entry)
+        self.assertTrue(self.checked("菜单_开机时启动"))
+        self.choose_by_click("菜单_开机时启动")
+        self.assertTrue(self.w.wait_for(lambda: not os.path.exists(self.autostart)))
+        self.assertFalse(self.checked("菜单_开机时启动"))
+
+    def test_defaults_about_and_quit(self):
+        x, y, _, _ = self.w.geometry()
+        tx, ty = self.w.centre_of("标签_time")
+        self.desk.drag(tx, ty, 100 - x, 50 - y)
+        self.desk.click(*self.w.centre_of("超级按钮_时钟_增"))
+        self.desk.click(*self.w.centre_of("超级按钮_透明度_降低"))
+        self.assertTrue(self.w.wait_for(lambda: self.w.state()["alpha"] == "230"))
+        self.assertEqual(self.w.geometry()[:2], (100, 50))
+        self.choose_by_click("菜单_恢复默认")
+        self.assertTrue(self.w.wait_for(lambda: self.w.geometry()[:2] == CENTRED))
+        state = self.w.state()
+        self.assertEqual((state["refresh_minutes"], state["transparency_level"], state["alpha"],
+                          state["weather_period_ms"]), (2, 255, "255", 120000))
+        self.assertEqual(self.w.text("超级按钮_时钟_增"), "天气↑")
+        self.assertEqual(self.w.tip("超级按钮_时钟_增"), "增加时钟周期,当前:2分钟刷新一次")
+
+        self.open_by_click()
+        self.desk.key("Up", "Up", "Return")  # from the bottom: 退出, then 关于
+        note = self.w.wait_for(lambda: self.w.prop("_DESKWATCH_NOTE"))
+        self.assertIn("MIT", note)
+        self.assertRegex(note, r"deskwatch \d+\.\d+")
+
+        self.open_by_click()
+        self.desk.key("Up", "Return")
+        self.assertEqual(self.w.wait_exit(), 0)
 
 
 def nested_resizable_display(desk, width, height):

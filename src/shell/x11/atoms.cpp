@@ -31,6 +31,7 @@ Atoms InternAtoms(Display* display) {
       "_NET_WM_STATE_ABOVE",
       "_NET_WM_STATE_BELOW",
       "_NET_WM_ICON",
+      "_DESKWATCH_NOTE",
   };
   Atom a[std::size(names)];
   XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, a);
@@ -60,7 +61,8 @@ Atoms InternAtoms(Display* display) {
                       &r.netWmStateSticky,
                       &r.netWmStateAbove,
                       &r.netWmStateBelow,
-                      &r.netWmIcon})
+                      &r.netWmIcon,
+                      &r.deskwatchNote})
     *field = a[i++];
   return r;
 }

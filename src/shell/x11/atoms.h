@@ -12,7 +12,7 @@ struct Atoms {
   Atom netWmPid, netWmDesktop, netCurrentDesktop, netWmWindowOpacity;
   Atom netSupported, netWmMoveresize, netActiveWindow;
   Atom deskwatchText, deskwatchTip, deskwatchState, deskwatchFocus;
-  Atom netWmStateSticky, netWmStateAbove, netWmStateBelow, netWmIcon;
+  Atom netWmStateSticky, netWmStateAbove, netWmStateBelow, netWmIcon, deskwatchNote;
 };
 
 Atoms InternAtoms(Display* display);

@@ -263,6 +263,12 @@ void MainWindow::SetFocusName(const std::string& utf8) {
   SetUtf8(display_, window_, atoms_.deskwatchFocus, atoms_.utf8String, utf8);
 }
 
+void MainWindow::SetNoteText(const std::string& utf8) {
+  if (!window_ || utf8 == note_) return;
+  note_ = utf8;
+  SetUtf8(display_, window_, atoms_.deskwatchNote, atoms_.utf8String, utf8);
+}
+
 bool MainWindow::WindowManagerCanMove() {
   Atom type;
   int format;

@@ -52,6 +52,8 @@ class MainWindow {
   // Sets a UTF-8 property of the window, only when its value changed.
   void SetStateText(const std::string& utf8);
   void SetFocusName(const std::string& utf8);
+  // The note shown last (empty once it is gone), for automation.
+  void SetNoteText(const std::string& utf8);
 
   // Moves the window from a left-button press at root (x, y): the window manager's move when
   // it offers one, else our own grab.
@@ -76,7 +78,7 @@ class MainWindow {
   ui::Stacking stacking_ = ui::Stacking::Normal;
   std::unique_ptr<Canvas> canvas_;
   std::optional<int> alpha_;
-  std::string state_, focus_;
+  std::string state_, focus_, note_;
   bool stateSet_ = false, focusSet_ = false;
   bool dragging_ = false;
   int dragStartX_ = 0, dragStartY_ = 0, windowStartX_ = 0, windowStartY_ = 0;

@@ -17,6 +17,7 @@
 #include "shell/x11/atoms.h"
 #include "shell/x11/control_windows.h"
 #include "shell/x11/main_window.h"
+#include "shell/x11/popup_menu.h"
 #include "shell/x11/text_drawing.h"
 #include "shell/x11/timers.h"
 #include "shell/x11/tooltip.h"
@@ -85,6 +86,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
 
   ~X11Shell() override {
     if (model_) model_->SetObserver(nullptr);
+    menu_.reset();
     controls_.reset();
     tooltip_.reset();
     main_.reset();
@@ -112,6 +114,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         std::make_unique<x11::ControlWindows>(display_, displayName_.c_str(), atoms_, main_->Id(),
                                               main_->Frame(), model, *interaction_, *text_);
     tooltip_ = std::make_unique<x11::Tooltip>(display_, *text_);
+    menu_ = std::make_unique<x11::PopupMenu>(display_, atoms_, *text_);
     model.SetObserver(this);
     for (int i = 0; i < model.Count(); ++i)
       if (model.Record(i).cls == ui::ControlClass::Timer && model.Period(i) > 0)
@@ -203,6 +206,14 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   void SetStacking(ui::Stacking stacking) override {
     if (main_) main_->SetStacking(stacking);
   }
+  void SetMenuChecks(const ui::MenuChecks& checks) override { menuChecks_ = checks; }
+  void ShowNote(const std::string& utf8) override {
+    if (!main_ || !tooltip_) return;
+    const ui::ScreenRect r = main_->Rect();
+    tooltip_->Show(utf8, r.x + r.width / 3, r.y + r.height / 3);
+    main_->SetNoteText(utf8);
+  }
+  void CloseWindow() override { Close(); }
   void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) override {
     if (main_) main_->SetIcon(width, height, argb);
   }
@@ -239,13 +250,50 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   }
 
  private:
-  void Handle(XEvent& e) {
-    if (!main_ || !main_->Valid()) return;
-    const Window top = main_->Id();
+  // The menu opens at a point of the screen; its choice goes to the program.
+  void OpenMenu(int rootX, int rootY, Time time) {
+    tooltip_->Hide();
+    main_->SetNoteText("");
+    menu_->Open(rootX, rootY, menuChecks_, time);
+  }
+
+  // While the menu is open, the pointer and the keys are its own.
+  bool HandleMenu(XEvent& e) {
+    if (!menu_ || !menu_->IsOpen()) return false;
     switch (e.type) {
       case KeyPress:
+      case KeyRelease:
+      case ButtonPress:
+      case ButtonRelease:
+      case MotionNotify:
+      case EnterNotify:
+      case LeaveNotify:
+        break;
+      default:
+        return false;
+    }
+    if (auto chosen = menu_->Handle(e)) {
+      if (events_) events_->OnMenuCommand(*chosen);
+    }
+    return true;
+  }
+
+  void Handle(XEvent& e) {
+    if (!main_ || !main_->Valid()) return;
+    if (HandleMenu(e)) return;
+    const Window top = main_->Id();
+    switch (e.type) {
+      case KeyPress: {
+        // The menu key, or Shift+F10 as elsewhere, opens the menu by the keyboard.
+        const KeySym sym = XLookupKeysym(&e.xkey, 0);
+        if (sym == XK_Menu || (sym == XK_F10 && (e.xkey.state & ShiftMask))) {
+          const ui::ScreenRect r = main_->Rect();
+          OpenMenu(r.x + r.width / 3, r.y + r.height / 3, e.xkey.time);
+          break;
+        }
         Execute(interaction_->KeyDown(KeyOf(e.xkey), ModsOf(e.xkey.state)));
         break;
+      }
       case KeyRelease:
         Execute(interaction_->KeyUp(KeyOf(e.xkey)));
         break;
@@ -253,10 +301,16 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         if (main_->Dragging()) break;
         lastTime_ = e.xbutton.time;
         int control = controls_->ControlOf(e.xbutton.window);
-        if (e.xbutton.button == Button1)
+        if (e.xbutton.button == Button1) {
           Execute(interaction_->LeftPress(control, {e.xbutton.x_root, e.xbutton.y_root}));
-        else
+        } else {
           Execute(interaction_->OtherPress());
+          if (e.xbutton.button == Button3 && running_) {
+            // The press's own grab ends so the menu can take the pointer.
+            XUngrabPointer(display_, e.xbutton.time);
+            OpenMenu(e.xbutton.x_root, e.xbutton.y_root, e.xbutton.time);
+          }
+        }
         break;
       }
       case ButtonRelease: {
@@ -421,6 +475,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   void Close() {
     if (!running_) return;
     running_ = false;
+    if (menu_) menu_->Close();
     controls_->StopAnimations();
     tooltip_->Hide();
     controls_.reset();
@@ -442,6 +497,8 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   std::unique_ptr<ui::Interaction> interaction_;
   std::unique_ptr<x11::ControlWindows> controls_;
   std::unique_ptr<x11::Tooltip> tooltip_;
+  std::unique_ptr<x11::PopupMenu> menu_;
+  ui::MenuChecks menuChecks_;
   x11::TimerSet timers_;
   ShellEvents* events_ = nullptr;
   bool running_ = false;

@@ -1,0 +1,49 @@
+// The right-click menu as data: its items in order with their names and captions, which of
+// them show a check, what choosing one does to the stacking, and how the keys move through it.
+// A shell draws it and feeds it input; the choices are the program's.
+#pragma once
+
+#include <span>
+
+#include "ui/placement.h"
+
+namespace dw::ui {
+
+enum class MenuCommand { KeepAbove, KeepBelow, StartAtLogin, Defaults, About, Quit };
+
+struct MenuItem {
+  MenuCommand command;
+  const char* name;     // the item window's name on the automation surface
+  const char* caption;  // UTF-8
+  bool checkable;
+};
+
+// The six items, top to bottom.
+std::span<const MenuItem> MenuItems();
+
+// What the checkable items show.
+struct MenuChecks {
+  Stacking stacking = Stacking::Normal;
+  bool startAtLogin = false;
+  bool operator==(const MenuChecks&) const = default;
+};
+bool IsChecked(const MenuItem& item, const MenuChecks& checks);
+
+// Keep above and keep below exclude each other: choosing a checked one unchecks it (neither),
+// choosing the other one moves the check.
+Stacking StackingAfter(Stacking current, MenuCommand chosen);
+
+// The highlighted item after an arrow key: down (+1) or up (-1), round the ends; from none
+// (-1), down gives the first item and up the last.
+int NextItem(int highlighted, int step);
+
+// The menu's size and an item's box, in pixels at scale 1, inside the menu's one-pixel border.
+inline constexpr int kMenuWidth = 132;
+inline constexpr int kMenuItemHeight = 24;
+inline constexpr int kMenuBorder = 2;
+ScreenRect MenuItemRect(int index);
+ScreenRect MenuSize();
+// The item under a point of the menu (its own coordinates); -1 for none.
+int MenuItemAt(int x, int y);
+
+}  // namespace dw::ui
