@@ -160,7 +160,10 @@ class Menu(unittest.TestCase):
 
     def open_by_click(self):
         x, y, _, _ = self.w.geometry()
-        self.desk.click(x + 170, y + 290, 3)
+        # Never the pointer's own place: a synced move there would wait for a motion that
+        # does not come.
+        self.nudge = 1 - getattr(self, "nudge", 0)
+        self.desk.click(x + 170 + self.nudge, y + 290, 3)
         self.assertTrue(self.w.wait_for(lambda: self.item("菜单_退出")), "the menu did not open")
 
     def choose_by_click(self, name):
