@@ -35,7 +35,7 @@ PopupMenu::PopupMenu(Display* display, const Atoms& atoms, TextDrawer& text)
                           CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWEventMask, &a);
   XClassHint* cls = XAllocClassHint();
   cls->res_name = const_cast<char*>("deskwatch-menu");
-  cls->res_class = const_cast<char*>("deskwatch");
+  cls->res_class = const_cast<char*>("deskwatch-menu");  // not taken for the widget itself
   XSetClassHint(display, window_, cls);
   XFree(cls);
   SetUtf8(display, window_, atoms.netWmName, atoms.utf8String, "菜单");
