@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "exchange_cases.h"
 #include "platform/inet/curl_inet.h"
 #include "support/test_server.h"
 #include "web/http_request.h"
@@ -224,36 +226,22 @@ TEST_F(Exchange, PlatformCookieStoreKeepsCookiesAndPersistsThemPrivately) {
   EXPECT_EQ(saved.find("\ts\t2"), std::string::npos) << saved;  // session cookie
 }
 
-TEST_F(Exchange, StallingServerTimesOutWithinTheBound) {
-  ScopedEnv stall("DESKWATCH_NET_STALL_SECONDS", "2");
-  Text headers;
-  const auto start = std::chrono::steady_clock::now();
-  const ByteSet body =
-      HttpRequest(*inet_, server_.Url("/stall"), 0, "", nullptr, nullptr, "", &headers);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::cout << "stalled request gave up after " << seconds << " s (stall limit 2 s)\n";
-  RecordProperty("stall_seconds", std::to_string(seconds));
-  EXPECT_TRUE(body.empty());
-  EXPECT_EQ(headers, Text(5000, ' '));
-  EXPECT_GE(seconds, 2.0);
-  EXPECT_LT(seconds, 8.0);  // generous: the machine may be busy
-}
-
-TEST_F(Exchange, TricklingServerHitsTheOverallLimit) {
-  ScopedEnv total("DESKWATCH_NET_TOTAL_SECONDS", "3");
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(HttpRequest(*inet_, server_.Url("/trickle")).empty());
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::cout << "trickling request gave up after " << seconds << " s (overall limit 3 s)\n";
-  EXPECT_LT(seconds, 8.0);
-}
-
-TEST_F(Exchange, BodiesOverTheCapFailWholeOnesUnderItArrive) {
-  EXPECT_TRUE(HttpRequest(*inet_, server_.Url("/huge?mb=33")).empty());  // length announced
-  EXPECT_TRUE(HttpRequest(*inet_, server_.Url("/huge?mb=33&chunked=1")).empty());
-  EXPECT_EQ(HttpRequest(*inet_, server_.Url("/huge?mb=31&chunked=1")).size(), 31u << 20);
+TEST_F(Exchange, ServedCasesEndAsDefined) {
+  for (const cases::ServedCase& c : cases::kServedCases) {
+    SCOPED_TRACE(c.what);
+    const std::string seconds = std::to_string(c.limitSeconds);
+    std::optional<ScopedEnv> limit;
+    if (c.limitVariable != nullptr) limit.emplace(c.limitVariable, seconds.c_str());
+    server_.SetMode(c.mode);
+    Text headers;
+    const auto start = std::chrono::steady_clock::now();
+    const ByteSet body =
+        HttpRequest(*inet_, server_.Url(c.path), 0, "", nullptr, nullptr, "", &headers);
+    cases::ExpectServedCase(
+        c, body, headers,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  server_.SetMode("normal");
 }
 
 TEST_F(Exchange, BrokenAndMissingServersGiveEmptyResults) {
@@ -273,17 +261,7 @@ TEST_F(Exchange, BrokenAndMissingServersGiveEmptyResults) {
                   .empty());
   EXPECT_EQ(headers, Text(5000, ' '));
 
-  EXPECT_TRUE(HttpRequest(*inet_, server_.Url("/reset")).empty());  // cut mid-body
-  server_.SetMode("down");
-  EXPECT_TRUE(HttpRequest(*inet_, server_.Url("/s")).empty());
-  server_.SetMode("normal");
   EXPECT_TRUE(HttpRequest(*inet_, "").empty());
-
-  // A 404 is an answer, not a failure.
-  EXPECT_EQ(AsText(HttpRequest(*inet_, server_.Url("/nothing-here"), 0, "", nullptr, nullptr, "",
-                               &headers)),
-            "not found");
-  EXPECT_EQ(headers.rfind("HTTP/1.1 404 ", 0), 0u);
 }
 
 TEST_F(Exchange, PlainHttpDirectAndThroughAProxy) {

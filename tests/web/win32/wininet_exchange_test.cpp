@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/inet/win32/wininet_inet.h"
+#include "web/exchange_cases.h"
 #include "web/http_request.h"
 
 namespace dw::web {
@@ -322,54 +324,40 @@ TEST_F(WinExchange, BrokenAndMissingServersGiveEmptyResults) {
                           "", nullptr, nullptr, "", &headers)
                   .empty());
   EXPECT_EQ(headers, Text(5000, ' '));
-  EXPECT_TRUE(HttpRequest(*inet_, Url("/reset")).empty());  // cut mid-body
-  SetMode("down");
-  EXPECT_TRUE(HttpRequest(*inet_, Url("/s")).empty());
-  SetMode("normal");
   EXPECT_TRUE(HttpRequest(*inet_, "").empty());
-  // A 404 is an answer, not a failure.
-  EXPECT_EQ(
-      AsText(HttpRequest(*inet_, Url("/nothing-here"), 0, "", nullptr, nullptr, "", &headers)),
-      "not found");
-  EXPECT_EQ(headers.rfind("HTTP/1.1 404 ", 0), 0u);
 }
 
-TEST_F(WinExchange, StalledServersGiveUpWithinTheirBounds) {
-  SilentListener listener;
-  ASSERT_GT(listener.port(), 0);
-  const struct {
-    const char* what;
-    const char* variable;
-    std::string url;
-    double limit;
-  } cases[] = {
-      {"TLS handshake never answered", "DESKWATCH_NET_CONNECT_SECONDS",
-       "https://localhost:" + std::to_string(listener.port()) + "/s", 2},
-      {"silent after the handshake", "DESKWATCH_NET_STALL_SECONDS", Url("/silent"), 2},
-      {"silent in the middle of the body", "DESKWATCH_NET_STALL_SECONDS", Url("/stall"), 2},
-      {"a byte a second, past the whole exchange's limit", "DESKWATCH_NET_TOTAL_SECONDS",
-       Url("/trickle"), 3},
-  };
-  for (const auto& c : cases) {
+TEST_F(WinExchange, ServedCasesEndAsDefined) {
+  for (const cases::ServedCase& c : cases::kServedCases) {
     SCOPED_TRACE(c.what);
-    const std::string seconds = std::to_string(static_cast<int>(c.limit));
-    ScopedEnv limit(c.variable, seconds.c_str());
+    const std::string seconds = std::to_string(c.limitSeconds);
+    std::optional<ScopedEnv> limit;
+    if (c.limitVariable != nullptr) limit.emplace(c.limitVariable, seconds.c_str());
+    SetMode(c.mode);
     Text headers;
     const auto start = std::chrono::steady_clock::now();
-    const ByteSet body = HttpRequest(*inet_, c.url, 0, "", nullptr, nullptr, "", &headers);
-    const double took = SecondsSince(start);
-    std::cout << c.what << ": gave up after " << took << " s (limit " << c.limit << " s)\n";
-    EXPECT_TRUE(body.empty());
-    EXPECT_EQ(headers, Text(5000, ' '));
-    EXPECT_GE(took, c.limit - 0.1);
-    EXPECT_LT(took, c.limit + 6);  // generous: the machine may be busy
+    const ByteSet body = HttpRequest(*inet_, Url(c.path), 0, "", nullptr, nullptr, "", &headers);
+    cases::ExpectServedCase(c, body, headers, SecondsSince(start));
   }
+  SetMode("normal");
 }
 
-TEST_F(WinExchange, BodiesOverTheCapFailWholeOnesUnderItArrive) {
-  EXPECT_TRUE(HttpRequest(*inet_, Url("/huge?mb=33")).empty());  // length announced
-  EXPECT_TRUE(HttpRequest(*inet_, Url("/huge?mb=33&chunked=1")).empty());
-  EXPECT_EQ(HttpRequest(*inet_, Url("/huge?mb=31&chunked=1")).size(), 31u << 20);
+// WinINet's own time-outs do not end this one: the watchdog does.
+TEST_F(WinExchange, UnansweredTlsHandshakeGivesUpAtTheConnectLimit) {
+  SilentListener listener;
+  ASSERT_GT(listener.port(), 0);
+  ScopedEnv limit("DESKWATCH_NET_CONNECT_SECONDS", "2");
+  Text headers;
+  const auto start = std::chrono::steady_clock::now();
+  const ByteSet body =
+      HttpRequest(*inet_, "https://localhost:" + std::to_string(listener.port()) + "/s", 0, "",
+                  nullptr, nullptr, "", &headers);
+  const double took = SecondsSince(start);
+  std::cout << "TLS handshake never answered: gave up after " << took << " s (limit 2 s)\n";
+  EXPECT_TRUE(body.empty());
+  EXPECT_EQ(headers, Text(5000, ' '));
+  EXPECT_GE(took, 1.9);
+  EXPECT_LT(took, 8.0);  // generous: the machine may be busy
 }
 
 TEST_F(WinExchange, PlainHttpDirectAndThroughAProxy) {
