@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,9 +42,13 @@ struct Gate {
 const WatchLimits kLimits{milliseconds(300), milliseconds(300), milliseconds(1500)};
 
 TEST(RunWatched, FinishedJobsGiveTheirOwnVerdict) {
-  EXPECT_TRUE(RunWatched(kLimits, [](ExchangeProgress&) { return true; }));
-  EXPECT_FALSE(RunWatched(kLimits, [](ExchangeProgress&) { return false; }));
-  EXPECT_FALSE(RunWatched(kLimits, [](ExchangeProgress&) -> bool { throw 1; }));
+  WatchAbort abort;
+  EXPECT_EQ(RunWatched(kLimits, abort, [](ExchangeProgress&) { return true; }),
+            WatchOutcome::Completed);
+  EXPECT_EQ(RunWatched(kLimits, abort, [](ExchangeProgress&) { return false; }),
+            WatchOutcome::Failed);
+  EXPECT_EQ(RunWatched(kLimits, abort, [](ExchangeProgress&) -> bool { throw 1; }),
+            WatchOutcome::Failed);
 }
 
 TEST(RunWatched, HungJobsAreGivenUpAtTheirPhasesLimitWithoutWaitingForThem) {
@@ -51,18 +56,23 @@ TEST(RunWatched, HungJobsAreGivenUpAtTheirPhasesLimitWithoutWaitingForThem) {
     const char* what;
     bool sent;  // the job reports the request sent before it hangs
     double limit;
-  } cases[] = {{"hangs while connecting", false, 0.3}, {"hangs after sending", true, 0.3}};
+    WatchOutcome outcome;
+  } cases[] = {{"hangs while connecting", false, 0.3, WatchOutcome::ConnectLimit},
+               {"hangs after sending", true, 0.3, WatchOutcome::StallLimit}};
+  WatchAbort abort;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto gate = std::make_shared<Gate>();
     auto sawAbandon = std::make_shared<std::atomic<int>>(-1);
     const auto start = Clock::now();
-    EXPECT_FALSE(RunWatched(kLimits, [gate, sawAbandon, sent = c.sent](ExchangeProgress& p) {
-      if (sent) p.Moved();
-      gate->Wait();
-      sawAbandon->store(p.Abandoned() ? 1 : 0);
-      return true;
-    }));
+    EXPECT_EQ(RunWatched(kLimits, abort,
+                         [gate, sawAbandon, sent = c.sent](ExchangeProgress& p) {
+                           if (sent) p.Moved();
+                           gate->Wait();
+                           sawAbandon->store(p.Abandoned() ? 1 : 0);
+                           return true;
+                         }),
+              c.outcome);
     const double took = SecondsSince(start);
     EXPECT_GE(took, c.limit);
     EXPECT_LT(took, c.limit + 1.0);
@@ -76,29 +86,34 @@ TEST(RunWatched, HungJobsAreGivenUpAtTheirPhasesLimitWithoutWaitingForThem) {
 
 TEST(RunWatched, ProgressKeepsAJobAliveUntilTheTotalLimit) {
   // Signs of life every 100 ms for ever: only the total limit ends it.
+  WatchAbort abort;
   const auto start = Clock::now();
-  EXPECT_FALSE(RunWatched(kLimits, [](ExchangeProgress& p) {
-    while (!p.Abandoned()) {
-      p.Moved();
-      std::this_thread::sleep_for(milliseconds(100));
-    }
-    return true;
-  }));
+  EXPECT_EQ(RunWatched(kLimits, abort,
+                       [](ExchangeProgress& p) {
+                         while (!p.Abandoned()) {
+                           p.Moved();
+                           std::this_thread::sleep_for(milliseconds(100));
+                         }
+                         return true;
+                       }),
+            WatchOutcome::TotalLimit);
   EXPECT_GE(SecondsSince(start), 1.5);
   EXPECT_LT(SecondsSince(start), 2.5);
 
   // A slow job that keeps moving and ends in time succeeds, although it ran longer than the
   // stall limit; and a new connection in between gets the connect limit again.
-  EXPECT_TRUE(RunWatched(kLimits, [](ExchangeProgress& p) {
-    for (int i = 0; i < 5; ++i) {
-      std::this_thread::sleep_for(milliseconds(150));
-      if (i == 2)
-        p.Connecting();
-      else
-        p.Moved();
-    }
-    return true;
-  }));
+  EXPECT_EQ(RunWatched(kLimits, abort,
+                       [](ExchangeProgress& p) {
+                         for (int i = 0; i < 5; ++i) {
+                           std::this_thread::sleep_for(milliseconds(150));
+                           if (i == 2)
+                             p.Connecting();
+                           else
+                             p.Moved();
+                         }
+                         return true;
+                       }),
+            WatchOutcome::Completed);
 }
 
 TEST(RunWatched, HangingThreadsAreBoundedAndFreedWhenTheyEnd) {
@@ -106,24 +121,61 @@ TEST(RunWatched, HangingThreadsAreBoundedAndFreedWhenTheyEnd) {
   for (int i = 0; i < 400 && HangingJobs() > 0; ++i) std::this_thread::sleep_for(milliseconds(5));
   ASSERT_EQ(HangingJobs(), 0);
   const WatchLimits quick{milliseconds(50), milliseconds(50), milliseconds(50)};
+  WatchAbort abort;
   auto gate = std::make_shared<Gate>();
   auto ended = std::make_shared<std::atomic<int>>(0);
   for (int i = 0; i < 8; ++i)
-    EXPECT_FALSE(RunWatched(quick, [gate, ended](ExchangeProgress&) {
-      gate->Wait();
-      ++*ended;
-      return true;
-    }));
+    EXPECT_NE(RunWatched(quick, abort,
+                         [gate, ended](ExchangeProgress&) {
+                           gate->Wait();
+                           ++*ended;
+                           return true;
+                         }),
+              WatchOutcome::Completed);
   // Eight hang: the next job is not even started.
   bool ran = false;
-  EXPECT_FALSE(RunWatched(quick, [&ran](ExchangeProgress&) { return ran = true; }));
+  EXPECT_EQ(RunWatched(quick, abort, [&ran](ExchangeProgress&) { return ran = true; }),
+            WatchOutcome::TooManyHanging);
   EXPECT_FALSE(ran);
   EXPECT_EQ(HangingJobs(), 8);
   gate->Open();
   for (int i = 0; i < 400 && HangingJobs() > 0; ++i) std::this_thread::sleep_for(milliseconds(5));
   EXPECT_EQ(ended->load(), 8);
   EXPECT_EQ(HangingJobs(), 0);
-  EXPECT_TRUE(RunWatched(quick, [](ExchangeProgress&) { return true; }));
+  EXPECT_EQ(RunWatched(quick, abort, [](ExchangeProgress&) { return true; }),
+            WatchOutcome::Completed);
+}
+
+TEST(RunWatched, AbortEndsTheWaitingExchangesAtOnceAndEveryLaterOne) {
+  const WatchLimits slow{std::chrono::seconds(30), std::chrono::seconds(30),
+                         std::chrono::seconds(60)};
+  WatchAbort abort;
+  auto gate = std::make_shared<Gate>();
+  std::atomic<int> ended{0};
+  std::vector<std::thread> callers;
+  for (int i = 0; i < 2; ++i)
+    callers.emplace_back([&] {
+      EXPECT_EQ(RunWatched(slow, abort,
+                           [gate](ExchangeProgress&) {
+                             gate->Wait();
+                             return true;
+                           }),
+                WatchOutcome::Aborted);
+      ++ended;
+    });
+  std::this_thread::sleep_for(milliseconds(200));
+  EXPECT_EQ(ended.load(), 0);
+  const auto start = Clock::now();
+  abort.Abort();
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_LT(SecondsSince(start), 1.0);
+  bool ran = false;
+  EXPECT_EQ(RunWatched(slow, abort, [&ran](ExchangeProgress&) { return ran = true; }),
+            WatchOutcome::Aborted);
+  EXPECT_FALSE(ran);
+  gate->Open();  // the two hung jobs end now and are counted off
+  for (int i = 0; i < 400 && HangingJobs() > 0; ++i) std::this_thread::sleep_for(milliseconds(5));
+  EXPECT_EQ(HangingJobs(), 0);
 }
 
 TEST(ResolveRedirect, LocationsOfEveryKind) {

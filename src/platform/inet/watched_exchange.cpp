@@ -1,8 +1,6 @@
 #include "platform/inet/watched_exchange.h"
 
-#include <atomic>
 #include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace dw::platform::inet {
@@ -14,6 +12,8 @@ using Clock = std::chrono::steady_clock;
 // once instead of adding threads without end while a server keeps them all hanging.
 constexpr int kMaxHanging = 8;
 std::atomic<int> hanging{0};
+
+}  // namespace
 
 // Shared by the waiter and the job's thread; whichever lets go last frees it.
 class SharedProgress final : public ExchangeProgress {
@@ -43,26 +43,53 @@ class SharedProgress final : public ExchangeProgress {
     changed_.notify_all();
   }
 
-  // Waits until the job is done or a limit passes; the latter abandons the job.
-  bool Wait(const WatchLimits& limits) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    const Clock::time_point end = start_ + limits.total;
-    for (;;) {
-      if (done_) return ok_;
-      const Clock::time_point phaseEnd = lastMark_ + (connecting_ ? limits.connect : limits.stall);
-      const Clock::time_point deadline = phaseEnd < end ? phaseEnd : end;
-      if (Clock::now() >= deadline) {
-        abandoned_ = true;
-        ++hanging;
-        return false;
-      }
-      // Woken by the end of the job only; progress merely moves the next deadline on, which
-      // the loop sees when the current one passes.
-      changed_.wait_until(lock, deadline);
+  void Abort() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      aborted_ = true;
     }
+    changed_.notify_all();
+  }
+
+  // Waits until the job is done, a limit passes or the abort signal comes; all but the
+  // first abandon the job.
+  WatchOutcome Wait(const WatchLimits& limits, WatchAbort& abort) {
+    {
+      std::lock_guard<std::mutex> lock(abort.mutex_);
+      abort.waiting_.insert(this);
+    }
+    if (abort.Aborted()) Abort();  // an abort that came before the registration
+    const WatchOutcome outcome = WaitRegistered(limits);
+    std::lock_guard<std::mutex> lock(abort.mutex_);
+    abort.waiting_.erase(this);
+    return outcome;
   }
 
  private:
+  WatchOutcome WaitRegistered(const WatchLimits& limits) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const Clock::time_point end = start_ + limits.total;
+    for (;;) {
+      if (done_) return ok_ ? WatchOutcome::Completed : WatchOutcome::Failed;
+      WatchOutcome outcome = WatchOutcome::Aborted;
+      const Clock::time_point phaseEnd = lastMark_ + (connecting_ ? limits.connect : limits.stall);
+      const Clock::time_point deadline = phaseEnd < end ? phaseEnd : end;
+      if (!aborted_ && Clock::now() < deadline) {
+        // Woken by the end of the job or the abort signal; progress merely moves the next
+        // deadline on, which the loop sees when the current one passes.
+        changed_.wait_until(lock, deadline);
+        continue;
+      }
+      if (!aborted_)
+        outcome = deadline == end ? WatchOutcome::TotalLimit
+                  : connecting_   ? WatchOutcome::ConnectLimit
+                                  : WatchOutcome::StallLimit;
+      abandoned_ = true;
+      ++hanging;
+      return outcome;
+    }
+  }
+
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   const Clock::time_point start_ = Clock::now();
@@ -71,16 +98,22 @@ class SharedProgress final : public ExchangeProgress {
   bool done_ = false;
   bool ok_ = false;
   bool abandoned_ = false;
+  bool aborted_ = false;
 };
 
-}  // namespace
+void WatchAbort::Abort() {
+  aborted_.store(true);
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (SharedProgress* progress : waiting_) progress->Abort();
+}
 
 int HangingJobs() {
   return hanging.load();
 }
 
-bool RunWatched(const WatchLimits& limits, WatchedJob job) {
-  if (hanging.load() >= kMaxHanging) return false;
+WatchOutcome RunWatched(const WatchLimits& limits, WatchAbort& abort, WatchedJob job) {
+  if (abort.Aborted()) return WatchOutcome::Aborted;
+  if (hanging.load() >= kMaxHanging) return WatchOutcome::TooManyHanging;
   auto shared = std::make_shared<SharedProgress>();
   try {
     std::thread([shared, job = std::move(job)]() mutable {
@@ -96,9 +129,9 @@ bool RunWatched(const WatchLimits& limits, WatchedJob job) {
       shared->Finish(ok);
     }).detach();
   } catch (const std::system_error&) {
-    return false;  // no thread to be had: the exchange fails like any other
+    return WatchOutcome::Failed;  // no thread to be had: the exchange fails like any other
   }
-  return shared->Wait(limits);
+  return shared->Wait(limits, abort);
 }
 
 }  // namespace dw::platform::inet

@@ -8,9 +8,12 @@
 // stall limit since the last sign of life; over everything, the total limit.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 
 namespace dw::platform::inet {
 
@@ -31,14 +34,39 @@ class ExchangeProgress {
   virtual bool Abandoned() const = 0;
 };
 
-// The job's result type: true when the exchange completed. It writes its output through
-// what it captured, which the caller must therefore own by shared pointer.
+class SharedProgress;
+
+// Gives up, from any thread, every exchange that waits under it now or later: the program is
+// ending, and must not wait for a server.
+class WatchAbort {
+ public:
+  void Abort();
+  bool Aborted() const { return aborted_.load(); }
+
+ private:
+  friend class SharedProgress;
+  std::atomic<bool> aborted_{false};
+  std::mutex mutex_;
+  std::set<SharedProgress*> waiting_;
+};
+
+// The job's verdict: true when the exchange completed. It writes its output through what it
+// captured, which the caller must therefore own by shared pointer.
 using WatchedJob = std::function<bool(ExchangeProgress&)>;
 
-// True when the job finished within the limits and returned true. The job is started
-// in the connecting phase. While eight given-up jobs of the process still hang, no new one
-// starts: the result is false at once.
-bool RunWatched(const WatchLimits& limits, WatchedJob job);
+enum class WatchOutcome {
+  Completed,      // the job ended in time and returned true
+  Failed,         // the job ended in time and returned false
+  ConnectLimit,   // given up: no request sent within the connect limit
+  StallLimit,     // given up: no sign of life within the stall limit
+  TotalLimit,     // given up: the whole exchange took too long
+  Aborted,        // given up: the abort signal
+  TooManyHanging  // not started: too many given-up jobs still hang
+};
+
+// Runs the job, which starts in the connecting phase. While eight given-up jobs of the
+// process still hang, no new one starts.
+WatchOutcome RunWatched(const WatchLimits& limits, WatchAbort& abort, WatchedJob job);
 
 // Jobs given up whose thread has not ended yet.
 int HangingJobs();

@@ -139,11 +139,11 @@ class WinInet final : public Inet {
     const inet::WatchLimits limits{std::chrono::seconds(settings.connectSeconds),
                                    std::chrono::seconds(settings.stallSeconds),
                                    std::chrono::seconds(settings.totalSeconds)};
-    const bool ok =
-        inet::RunWatched(limits, [exchange, settings, result](inet::ExchangeProgress& progress) {
+    const inet::WatchOutcome outcome = inet::RunWatched(
+        limits, abort_, [exchange, settings, result](inet::ExchangeProgress& progress) {
           return inet::PerformWinExchange(*exchange, settings, progress, *result);
         });
-    if (!ok) return false;
+    if (outcome != inet::WatchOutcome::Completed) return false;
     request->answered = true;
     request->body = std::move(result->body);
     request->headers = std::move(result->headers);
@@ -195,6 +195,7 @@ class WinInet final : public Inet {
     return found == handles_.end() ? nullptr : std::get_if<T>(&found->second);
   }
 
+  inet::WatchAbort abort_;
   std::map<InetHandle, HandleObject> handles_;
   InetHandle lastHandle_ = 0;
 };
