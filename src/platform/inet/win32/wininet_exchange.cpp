@@ -5,6 +5,8 @@
 #include <wininet.h>
 // clang-format on
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 
@@ -109,16 +111,28 @@ std::string ResponseHeaders(HINTERNET request) {
   return head;
 }
 
-bool Fail(WinExchangeResult& result) {
-  result.error = GetLastError();
+// The failure's error code is taken where it happened: closing handles may change the
+// thread's last error.
+bool Fail(WinExchangeResult& result, DWORD error) {
+  result.error = error;
   result.body.clear();
   result.headers.clear();
   return false;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// A call that failed after as long as its time-out (Wine reports a receive time-out as an
+// aborted connection, not as a time-out).
+bool RanOutOfTime(Clock::time_point start, long seconds) {
+  return Clock::now() - start >= std::chrono::seconds(seconds) - std::chrono::milliseconds(200);
+}
+
 struct Hop {
   Handle connection{nullptr};
   Handle http{nullptr};
+  DWORD error = 0;  // when the handles are empty
+  bool timedOut = false;
 };
 
 // One request of the exchange (the first, or one after a redirect) sent; its handles are
@@ -131,30 +145,44 @@ Hop SendOne(HINTERNET session, const Target& target, const std::string& verb,
   hop.connection.reset(InternetConnectA(session, target.host.c_str(),
                                         static_cast<INTERNET_PORT>(target.port), nullptr, nullptr,
                                         INTERNET_SERVICE_HTTP, 0, context));
-  if (!hop.connection) return hop;
+  if (!hop.connection) {
+    hop.error = GetLastError();
+    return hop;
+  }
   Handle http(HttpOpenRequestA(hop.connection.get(), verb.c_str(), target.path.c_str(),
                                request.version.c_str(), nullptr, nullptr,
                                RequestFlags(target.secure, request.platformCookies), context));
-  if (!http) return hop;
+  if (!http) {
+    hop.error = GetLastError();
+    return hop;
+  }
   // Wine's WinINet honours time-outs only when they are set on the request itself.
   const DWORD connectMs = static_cast<DWORD>(settings.connectSeconds * 1000);
   const DWORD stallMs = static_cast<DWORD>(settings.stallSeconds * 1000);
   if (!SetNumber(http.get(), INTERNET_OPTION_CONNECT_TIMEOUT, connectMs) ||
       !SetNumber(http.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, stallMs) ||
-      !SetNumber(http.get(), INTERNET_OPTION_SEND_TIMEOUT, stallMs))
+      !SetNumber(http.get(), INTERNET_OPTION_SEND_TIMEOUT, stallMs)) {
+    hop.error = GetLastError();
     return hop;
+  }
   // Certificates are checked against the system's store unless the user opted out.
   if (!settings.verifyTls &&
       !SetNumber(http.get(), INTERNET_OPTION_SECURITY_FLAGS,
                  SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
                      SECURITY_FLAG_IGNORE_CERT_DATE_INVALID | SECURITY_FLAG_IGNORE_WRONG_USAGE |
-                     SECURITY_FLAG_IGNORE_REVOCATION))
+                     SECURITY_FLAG_IGNORE_REVOCATION)) {
+    hop.error = GetLastError();
     return hop;
+  }
   progress.Connecting();
   void* body = withBody ? const_cast<std::uint8_t*>(request.body.data()) : nullptr;
+  const Clock::time_point start = Clock::now();
   if (!HttpSendRequestA(http.get(), headerBlock.c_str(), static_cast<DWORD>(headerBlock.size()),
-                        body, withBody ? static_cast<DWORD>(request.body.size()) : 0))
+                        body, withBody ? static_cast<DWORD>(request.body.size()) : 0)) {
+    hop.error = GetLastError();
+    hop.timedOut = RanOutOfTime(start, std::min(settings.connectSeconds, settings.stallSeconds));
     return hop;
+  }
   progress.Moved();
   hop.http = std::move(http);
   return hop;
@@ -167,31 +195,34 @@ bool ReadResponse(HINTERNET http, const std::string& verb, const NetSettings& se
                   ExchangeProgress& progress, WinExchangeResult& result) {
   const long long announced = QueryNumber(http, HTTP_QUERY_CONTENT_LENGTH);
   if (announced > static_cast<long long>(settings.bodyCap)) {
-    SetLastError(ERROR_INTERNET_DISCONNECTED);
-    return Fail(result);
+    result.tooLarge = true;
+    return Fail(result, 0);
   }
   std::vector<std::uint8_t> chunk(kReadChunk);
   for (;;) {
-    if (progress.Abandoned()) return Fail(result);
+    if (progress.Abandoned()) return Fail(result, 0);
     DWORD count = 0;
-    if (!InternetReadFile(http, chunk.data(), kReadChunk, &count)) return Fail(result);
+    const Clock::time_point start = Clock::now();
+    if (!InternetReadFile(http, chunk.data(), kReadChunk, &count)) {
+      const DWORD error = GetLastError();
+      result.timedOut = RanOutOfTime(start, settings.stallSeconds);
+      return Fail(result, error);
+    }
     if (count == 0) break;
     progress.Moved();
     if (count > settings.bodyCap - result.body.size()) {
-      SetLastError(ERROR_INTERNET_DISCONNECTED);
-      return Fail(result);
+      result.tooLarge = true;
+      return Fail(result, 0);
     }
     result.body.insert(result.body.end(), chunk.begin(), chunk.begin() + count);
   }
   const long long status = QueryNumber(http, HTTP_QUERY_STATUS_CODE);
   const bool bodiless =
       verb == "HEAD" || status == 204 || status == 304 || (status >= 100 && status < 200);
-  if (!bodiless && announced >= 0 && static_cast<long long>(result.body.size()) != announced) {
-    SetLastError(ERROR_INTERNET_CONNECTION_RESET);
-    return Fail(result);
-  }
+  if (!bodiless && announced >= 0 && static_cast<long long>(result.body.size()) != announced)
+    return Fail(result, ERROR_INTERNET_CONNECTION_RESET);
   result.headers = ResponseHeaders(http);
-  if (result.headers.empty()) return Fail(result);
+  if (result.headers.empty()) return Fail(result, ERROR_HTTP_HEADER_NOT_FOUND);
   return true;
 }
 
@@ -203,7 +234,7 @@ bool PerformWinExchange(const WinExchangeRequest& request, const NetSettings& se
   Handle session(InternetOpenA(
       request.agent.c_str(), viaProxy ? INTERNET_OPEN_TYPE_PROXY : INTERNET_OPEN_TYPE_PRECONFIG,
       viaProxy ? request.proxyList.c_str() : nullptr, viaProxy ? "" : nullptr, 0));
-  if (!session) return Fail(result);
+  if (!session) return Fail(result, GetLastError());
   InternetSetStatusCallbackA(session.get(), &OnStatus);
 
   Target target{request.secure, request.host, request.port, request.path};
@@ -211,10 +242,13 @@ bool PerformWinExchange(const WinExchangeRequest& request, const NetSettings& se
   std::string headerBlock = request.headerBlock;
   bool withBody = !request.body.empty();
   for (int redirects = 0;; ++redirects) {
-    if (progress.Abandoned()) return Fail(result);
+    if (progress.Abandoned()) return Fail(result, 0);
     Hop hop =
         SendOne(session.get(), target, verb, request, headerBlock, withBody, settings, progress);
-    if (!hop.http) return Fail(result);
+    if (!hop.http) {
+      result.timedOut = hop.timedOut;
+      return Fail(result, hop.error);
+    }
     const int status = static_cast<int>(QueryNumber(hop.http.get(), HTTP_QUERY_STATUS_CODE));
     const bool redirect =
         status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -223,8 +257,8 @@ bool PerformWinExchange(const WinExchangeRequest& request, const NetSettings& se
     if (location.empty()) return ReadResponse(hop.http.get(), verb, settings, progress, result);
     Target next;
     if (redirects == kMaxRedirects || !ResolveRedirect(target, location, &next)) {
-      SetLastError(ERROR_HTTP_INVALID_HEADER);
-      return Fail(result);
+      result.redirects = true;
+      return Fail(result, 0);
     }
     const bool sameOrigin =
         next.secure == target.secure && next.host == target.host && next.port == target.port;

@@ -29,8 +29,13 @@ struct WinExchangeRequest {
 
 struct WinExchangeResult {
   std::vector<std::uint8_t> body;
-  std::string headers;      // status line and header lines, each ended by CR LF
-  std::uint32_t error = 0;  // the system's error code of a failed exchange, when it gave one
+  std::string headers;  // status line and header lines, each ended by CR LF
+  // Why a failed exchange failed: the system's error code, when it gave one, and what the
+  // exchange itself found.
+  std::uint32_t error = 0;
+  bool timedOut = false;   // the failed call had run for as long as its time-out
+  bool tooLarge = false;   // the body passed the cap
+  bool redirects = false;  // too many redirects, or one to no usable target
 };
 
 // True when a complete response arrived within the cap. The time-outs of the settings are
