@@ -39,7 +39,8 @@ class Home;
 void OnMenuCommand(Widget& widget, Home& home, shell::Shell& shell, ui::MenuCommand command);
 
 // The state line of the automation surface:
-// "refresh_minutes=N transparency_level=N weather_period_ms=N clock_period_ms=N alpha=none|N".
+// "refresh_minutes=N transparency_level=N weather_period_ms=N clock_period_ms=N scale=F
+// alpha=none|N".
 std::string StateSummary(const Widget& widget, std::optional<int> appliedAlpha);
 
 }  // namespace dw

@@ -5,6 +5,7 @@
 #include "ui/main_layout.h"
 #include "ui/picture/shape.h"
 #include "ui/properties.h"
+#include "ui/scale.h"
 #include "weather/refresh_weather.h"
 
 namespace dw {
@@ -25,7 +26,14 @@ void OnMainWindowCreated(Widget& widget) {
   ControlModel& c = widget.controls;
   RefreshWeather(widget);
   c.WriteProperty(name::kClockTimer, prop::kTimerPeriod, std::int64_t{kClockPeriodMs});
-  ui::SetWindowShape(widget.desktop, Bytes(assets::ShapePicture()), 0xFFFFFF);
+  // A scaled window takes its shape from the larger rendering, reduced to the window's size.
+  if (widget.scale > 1.0) {
+    const int side = ui::Scaled(ui::kShapeSide, widget.scale);
+    ui::SetWindowShape(widget.desktop, Bytes(assets::ShapePicture2x()), 0xFFFFFF,
+                       ui::Size{side, side});
+  } else {
+    ui::SetWindowShape(widget.desktop, Bytes(assets::ShapePicture()), 0xFFFFFF);
+  }
   widget.state.TransparencyLevel = 255;
   widget.state.RefreshMinutes = 2;
   // The tips promise a refresh every RefreshMinutes from the start, so the weather timer

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "clock/clock_tick.h"
 #include "ui/main_layout.h"
+#include "ui/scale.h"
 
 namespace dw {
 
@@ -43,9 +44,10 @@ std::string StateSummary(const Widget& widget, std::optional<int> appliedAlpha) 
   char line[200];
   std::snprintf(line, sizeof line,
                 "refresh_minutes=%d transparency_level=%d weather_period_ms=%d "
-                "clock_period_ms=%d alpha=",
+                "clock_period_ms=%d scale=%s alpha=",
                 widget.state.RefreshMinutes, widget.state.TransparencyLevel,
-                c.Period(c.IndexOf(name::kWeatherTimer)), c.Period(c.IndexOf(name::kClockTimer)));
+                c.Period(c.IndexOf(name::kWeatherTimer)), c.Period(c.IndexOf(name::kClockTimer)),
+                ui::ScaleText(widget.scale).c_str());
   std::string s = line;
   s += appliedAlpha ? std::to_string(*appliedAlpha) : "none";
   return s;

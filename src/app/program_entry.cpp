@@ -1,6 +1,8 @@
 // The program's life: platform, window and controls, the created handler, showing the
 // window, the event loop.
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "app/app.h"
 #include "app/data_paths.h"
@@ -15,6 +17,7 @@
 #include "shell/x11/x11_shell.h"
 #include "ui/main_layout.h"
 #include "ui/picture/picture.h"
+#include "ui/scale.h"
 
 namespace dw {
 
@@ -55,6 +58,13 @@ class Dispatcher : public shell::ShellEvents {
   Home& home_;
 };
 
+// DESKWATCH_SCALE when it names a scale, else the display's dots per inch.
+double DisplayScale(shell::Shell& shell) {
+  if (const char* forced = std::getenv("DESKWATCH_SCALE"))
+    if (auto scale = ui::ParseScale(forced)) return *scale;
+  return ui::ScaleForDpi(shell.DisplayDpi());
+}
+
 // The only global state of the program: the two values every handler shares.
 GlobalState g_state;
 
@@ -63,20 +73,28 @@ GlobalState g_state;
 int ProgramEntry() {
   // The web backend's library loads on another core while the window is built.
   std::unique_ptr<platform::Inet> inet = platform::MakeCurlInet();
-  // The controls outlive the shell, which observes them.
-  ui::ControlModel controls(ui::MainLayout());
-  // The calendar control's date is today as it is created.
-  const platform::LocalTime today = platform::ReadLocalTime();
-  controls.SetCalendar(ui::name::kCalendar, CalendarTextsFor(today.year, today.month, today.day));
   std::string error;
   std::unique_ptr<shell::Shell> shell = x11::OpenX11Shell(LoadFontConfig(ThisProgram()), error);
   if (!shell) {
     std::fprintf(stderr, "deskwatch: %s\n", error.c_str());
     return 255;
   }
-  const auto background = assets::BackgroundPicture();
-  if (!shell->CreateMainWindow(controls, ui::MainWindowLayout(),
-                               ByteSet(background.begin(), background.end()))) {
+  // The whole layout at the display's scale; names and texts stay the layout's own.
+  const double scale = DisplayScale(*shell);
+  const std::vector<ui::ControlRecord> layout = ui::ScaledLayout(ui::MainLayout(), scale);
+  const ui::WindowRecord window = ui::ScaledWindow(ui::MainWindowLayout(), scale);
+  ui::ControlModel controls(layout);
+  // The controls outlive the window that observes them: the shell goes first.
+  struct CloseFirst {
+    std::unique_ptr<shell::Shell>& shell;
+    ~CloseFirst() { shell.reset(); }
+  } closeFirst{shell};
+  // The calendar control's date is today as it is created.
+  const platform::LocalTime today = platform::ReadLocalTime();
+  controls.SetCalendar(ui::name::kCalendar, CalendarTextsFor(today.year, today.month, today.day));
+  // A scaled window shows the face drawn at twice the size, reduced to fit.
+  const auto background = scale > 1.0 ? assets::BackgroundPicture2x() : assets::BackgroundPicture();
+  if (!shell->CreateMainWindow(controls, window, ByteSet(background.begin(), background.end()))) {
     std::fprintf(stderr, "deskwatch: cannot create the main window\n");
     return 255;
   }
@@ -87,7 +105,7 @@ int ProgramEntry() {
   if (auto icon = ui::DecodeWithAlpha(ByteSet(assets::AppIcon().begin(), assets::AppIcon().end())))
     shell->SetIcon(icon->width, icon->height, icon->argb);
 
-  Widget widget{controls, *shell, *inet, g_state};
+  Widget widget{controls, *shell, *inet, g_state, scale};
   Home home(platform::StateFilePath());
   Dispatcher dispatcher(widget, *shell, home);
   OnMainWindowCreated(widget);
@@ -96,14 +114,14 @@ int ProgramEntry() {
   home.RestoreSettings(widget);
   shell->SetStacking(home.Stacking());
   shell->SetMenuChecks({home.Stacking(), platform::StartsAtLogin()});
-  const ui::WindowRecord& window = ui::MainWindowLayout();
   const ui::ScreenRect start = home.StartRect(window.width, window.height, shell->Monitors());
   shell->MoveWindow(start.x, start.y);
   home.Keep(widget.state);
   // The pictures now live in the window and its controls; their bytes in the program image
   // (1.4 MB of them the astronaut) are not needed again.
   for (auto picture :
-       {assets::BackgroundPicture(), assets::ShapePicture(), assets::AnimationPicture()})
+       {assets::BackgroundPicture(), assets::ShapePicture(), assets::AnimationPicture(),
+        assets::BackgroundPicture2x(), assets::ShapePicture2x()})
     platform::GiveBackProgramPages(picture);
   dispatcher.Publish();
   shell->Show();

@@ -11,6 +11,10 @@ extern const std::uint8_t kShape[];
 extern const std::size_t kShapeSize;
 extern const std::uint8_t kAnimation[];
 extern const std::size_t kAnimationSize;
+extern const std::uint8_t kBackground2x[];
+extern const std::size_t kBackground2xSize;
+extern const std::uint8_t kShape2x[];
+extern const std::size_t kShape2xSize;
 extern const std::uint8_t kAppIcon[];
 extern const std::size_t kAppIconSize;
 }  // namespace data
@@ -25,6 +29,12 @@ std::span<const std::uint8_t> AnimationPicture() {
   return {data::kAnimation, data::kAnimationSize};
 }
 
+std::span<const std::uint8_t> BackgroundPicture2x() {
+  return {data::kBackground2x, data::kBackground2xSize};
+}
+std::span<const std::uint8_t> ShapePicture2x() {
+  return {data::kShape2x, data::kShape2xSize};
+}
 std::span<const std::uint8_t> AppIcon() {
   return {data::kAppIcon, data::kAppIconSize};
 }

@@ -9,6 +9,9 @@ namespace dw::assets {
 std::span<const std::uint8_t> BackgroundPicture();  // 340 × 340 PNG watch face
 std::span<const std::uint8_t> ShapePicture();       // 340 × 340 PNG, white outside the disc
 std::span<const std::uint8_t> AnimationPicture();   // 534 × 598 animated GIF, 71 frames
-std::span<const std::uint8_t> AppIcon();            // 48 × 48 PNG with alpha, the package's icon
+// The face drawn again at twice the size, for scaled windows (never an enlarged 1× picture).
+std::span<const std::uint8_t> BackgroundPicture2x();  // 680 × 680 PNG
+std::span<const std::uint8_t> ShapePicture2x();       // 680 × 680 PNG
+std::span<const std::uint8_t> AppIcon();              // 48 × 48 PNG with alpha, the package's icon
 
 }  // namespace dw::assets

@@ -41,6 +41,9 @@ class Shell : public Desktop {
   // Shows the main window where MoveWindow last put it; centred on the screen when it was
   // never moved.
   virtual void Show() = 0;
+  // The display's dots per inch as the desktop set them for its programs (Xft.dpi on X11);
+  // 0 when it says nothing.
+  virtual double DisplayDpi() = 0;
   // The monitors as the system reports them now; one covering the screen when it names none.
   virtual std::vector<ui::Monitor> Monitors() = 0;
   // The main window's outer rectangle on the screen.

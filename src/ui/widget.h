@@ -25,6 +25,7 @@ struct Widget {
   shell::Desktop& desktop;
   platform::Inet& inet;
   GlobalState& state;
+  double scale = 1.0;  // the layout's scale on this display (1 .. 2)
 };
 
 }  // namespace dw

@@ -97,7 +97,7 @@ TEST(CreatedHandler, RunsItsStepsInOrderAndStartsTheWeatherTimer) {
   EXPECT_EQ(f.controls.ReadText(ui::name::kWeatherTemp, ui::prop::kLabelCaption), Gbk("NN℃"));
   EXPECT_EQ(StateSummary(f.widget, std::nullopt),
             "refresh_minutes=2 transparency_level=255 weather_period_ms=120000 "
-            "clock_period_ms=1000 alpha=none");
+            "clock_period_ms=1000 scale=1 alpha=none");
 }
 
 TEST(EventWiring, EveryRouteNamesAControlOfTheRightClass) {

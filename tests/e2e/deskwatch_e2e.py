@@ -322,7 +322,7 @@ class Widget:
         d = {}
         for part in s.split():
             k, _, v = part.partition("=")
-            d[k] = v if k == "alpha" else int(v)
+            d[k] = v if k == "alpha" else float(v) if k == "scale" else int(v)
         return d
 
     def focus(self):

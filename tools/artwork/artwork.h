@@ -1,4 +1,4 @@
-// The widget's three pictures, drawn from code so they can be made again byte for byte.
+// The widget's pictures, drawn from code so they can be made again byte for byte.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +37,11 @@ inline constexpr double kDiscCentreX = 172.5 - kFrame, kDiscCentreY = 175.5 - kF
 inline constexpr double kDiscRadius = 159.5;  // the window's disc: 319 pixels across
 inline constexpr double kFaceRadius = 135.0;  // inner edge of the ring
 
-RgbaImage DrawShape();         // shape.png
-RgbaImage DrawBackground();    // background.png
+// The face pictures at 1× (shape.png, background.png) and 2× (shape-2x.png, background-2x.png):
+// drawn again at the larger size, never enlarged, so a 2× window gets crisp edges. The
+// astronaut's one picture (534 × 598) is already larger than its box at 2× (156 × 156).
+RgbaImage DrawShape(int scale = 1);
+RgbaImage DrawBackground(int scale = 1);
 GifAnimation DrawAstronaut();  // astronaut.gif
 
 Bytes EncodePng(const RgbaImage& image);

@@ -26,14 +26,16 @@ void Set(cairo_t* cr, Colour c) {
   cairo_set_source_rgb(cr, c.r, c.g, c.b);
 }
 
-// Fraction of pixel (px, py) of the shape picture inside the disc, by 16 × 16 samples.
-double DiscCoverage(int px, int py) {
+// Fraction of pixel (px, py) of the shape picture drawn `scale` times larger inside the disc,
+// by 16 × 16 samples.
+double DiscCoverage(int px, int py, int scale) {
   // The shape picture sits at the window's outer top-left.
   const double cx = kDiscCentreX + kFrame, cy = kDiscCentreY + kFrame;
   int inside = 0;
   for (int sy = 0; sy < 16; ++sy)
     for (int sx = 0; sx < 16; ++sx) {
-      const double dx = px + (sx + 0.5) / 16 - cx, dy = py + (sy + 0.5) / 16 - cy;
+      const double dx = (px + (sx + 0.5) / 16) / scale - cx,
+                   dy = (py + (sy + 0.5) / 16) / scale - cy;
       inside += dx * dx + dy * dy <= kDiscRadius * kDiscRadius;
     }
   return inside / 256.0;
@@ -198,15 +200,17 @@ void MockUp(cairo_t* cr) {
 
 }  // namespace
 
-RgbaImage DrawShape() {
-  RgbaImage image{kSize, kSize, std::vector<std::uint8_t>(kSize * kSize * 4)};
+RgbaImage DrawShape(int scale) {
+  const int size = kSize * scale;
+  RgbaImage image{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4)};
   // Ring colour to the very edge: the face is far inside, and only the ring meets white.
-  const double ringEdge = kDiscRadius - 24.5;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * kSize + x) * 4];
-      const double cov = DiscCoverage(x, y);
-      const double dx = x + 0.5 - (kDiscCentreX + kFrame), dy = y + 0.5 - (kDiscCentreY + kFrame);
+  const double ringEdge = (kDiscRadius - 24.5) * scale;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * size + x) * 4];
+      const double cov = DiscCoverage(x, y, scale);
+      const double dx = x + 0.5 - (kDiscCentreX + kFrame) * scale,
+                   dy = y + 0.5 - (kDiscCentreY + kFrame) * scale;
       const double r = std::sqrt(dx * dx + dy * dy);
       int c[3] = {255, 255, 255};
       if (cov >= 0.5) {
@@ -227,11 +231,12 @@ RgbaImage DrawShape() {
   return image;
 }
 
-RgbaImage DrawBackground() {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
+RgbaImage DrawBackground(int scale) {
+  const int size = kSize * scale;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   cairo_t* cr = cairo_create(surface);
   // Draw in client coordinates: the picture is shown scaled by 334/340 from the client origin.
-  cairo_scale(cr, kClientToPicture, kClientToPicture);
+  cairo_scale(cr, scale * kClientToPicture, scale * kClientToPicture);
   const double cx = kDiscCentreX, cy = kDiscCentreY;
   // The ring reaches one pixel beyond the window's disc, so no transparent fringe shows.
   Set(cr, kRing);
@@ -253,14 +258,14 @@ RgbaImage DrawBackground() {
   cairo_destroy(cr);
   cairo_surface_flush(surface);
 
-  RgbaImage image{kSize, kSize, std::vector<std::uint8_t>(kSize * kSize * 4)};
+  RgbaImage image{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4)};
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
       std::uint32_t v = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
       const int a = v >> 24;
-      std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * kSize + x) * 4];
+      std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * size + x) * 4];
       for (int i = 0; i < 3; ++i) {
         const int premultiplied = (v >> (16 - 8 * i)) & 0xFF;
         p[i] = a ? static_cast<std::uint8_t>((premultiplied * 255 + a / 2) / a) : 0;

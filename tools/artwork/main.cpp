@@ -1,5 +1,6 @@
-// deskwatch-artwork OUTDIR: draws the widget's three pictures into OUTDIR (background.png,
-// shape.png, astronaut.gif). The same program always writes the same bytes.
+// deskwatch-artwork OUTDIR: draws the widget's pictures into OUTDIR (background.png,
+// shape.png, astronaut.gif, and the face at 2×: background-2x.png, shape-2x.png). The same
+// program always writes the same bytes.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   bool ok = Write(dir + "/shape.png", artwork::EncodePng(artwork::DrawShape()));
   ok = Write(dir + "/background.png", artwork::EncodePng(artwork::DrawBackground())) && ok;
   ok = Write(dir + "/astronaut.gif", artwork::EncodeGif(artwork::DrawAstronaut())) && ok;
+  ok = Write(dir + "/shape-2x.png", artwork::EncodePng(artwork::DrawShape(2))) && ok;
+  ok = Write(dir + "/background-2x.png", artwork::EncodePng(artwork::DrawBackground(2))) && ok;
   if (!ok) std::fprintf(stderr, "deskwatch-artwork: could not write the pictures to %s\n", argv[1]);
   return ok ? 0 : 1;
 }

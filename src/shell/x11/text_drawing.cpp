@@ -133,7 +133,9 @@ PangoLayout* TextDrawer::SlotLayout(int slot, const std::string& utf8, const ui:
 
 namespace {
 int PixelsOf(const ui::FontSpec& font) {
-  return font.guiDefault ? kGuiFontPixels : (font.height > 0 ? font.height : kGuiFontPixels);
+  // The GUI font has the face and weight of the system's; its size is the record's when the
+  // layout was scaled.
+  return font.height > 0 ? font.height : kGuiFontPixels;
 }
 
 PangoFontDescription* Describe(const ui::FontSpec& font) {

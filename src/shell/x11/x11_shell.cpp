@@ -5,6 +5,7 @@
 #include "shell/x11/xlib.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xresource.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 #include <poll.h>
@@ -168,6 +169,26 @@ class X11Shell final : public Shell, public ui::ControlObserver {
       }
     }
     events_ = nullptr;
+  }
+
+  double DisplayDpi() override {
+    // The X resources the session loaded (xrdb), where desktops keep Xft.dpi.
+    const char* resources = XResourceManagerString(display_);
+    if (!resources) return 0;
+    XrmInitialize();
+    XrmDatabase db = XrmGetStringDatabase(resources);
+    if (!db) return 0;
+    char* type = nullptr;
+    XrmValue value{};
+    double dpi = 0;
+    if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+      const std::string text(value.addr, value.size > 0 ? value.size - 1 : 0);
+      char* end = nullptr;
+      dpi = std::strtod(text.c_str(), &end);
+      if (end == text.c_str()) dpi = 0;
+    }
+    XrmDestroyDatabase(db);
+    return dpi;
   }
 
   std::vector<ui::Monitor> Monitors() override {

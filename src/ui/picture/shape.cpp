@@ -6,13 +6,14 @@
 
 namespace dw::ui {
 
-std::optional<std::vector<shell::ShapeRect>> ShapeFromPicture(const ByteSet& picture, Colour key) {
+std::optional<std::vector<shell::ShapeRect>> ShapeFromPicture(const ByteSet& picture, Colour key,
+                                                              std::optional<Size> size) {
   const PictureFormat format = SniffPicture(picture);
   // Icons are drawn on white; everything else has its transparency mixed with the key, so
   // transparent parts are cut away with it.
   const bool icon = format == PictureFormat::Icon || format == PictureFormat::Cursor;
   // The whole picture must decode, as in a picture box; its first frame gives the shape.
-  std::optional<Picture> decoded = DecodePicture(picture, icon ? Colour{0xFFFFFF} : key);
+  std::optional<Picture> decoded = DecodePicture(picture, icon ? Colour{0xFFFFFF} : key, size);
   if (!decoded) return std::nullopt;
   const Frame* frame = &decoded->frames.front();
   const std::uint32_t keyRgb = OpaqueArgb(key) & 0xFFFFFF;
@@ -32,8 +33,9 @@ std::optional<std::vector<shell::ShapeRect>> ShapeFromPicture(const ByteSet& pic
   return rects;
 }
 
-bool SetWindowShape(shell::Desktop& desktop, const ByteSet& picture, Colour key) {
-  std::optional<std::vector<shell::ShapeRect>> rects = ShapeFromPicture(picture, key);
+bool SetWindowShape(shell::Desktop& desktop, const ByteSet& picture, Colour key,
+                    std::optional<Size> size) {
+  std::optional<std::vector<shell::ShapeRect>> rects = ShapeFromPicture(picture, key, size);
   if (!rects) return false;
   desktop.SetWindowShape(*rects);
   return true;
