@@ -38,6 +38,7 @@ constexpr const char kHelp[] =
     "                          (default www.baidu.com)\n"
     "  DESKWATCH_CA_FILE       a PEM file of certificates to trust besides the system's\n"
     "  DESKWATCH_INSECURE_TLS  1: do not verify server certificates (unsafe)\n"
+    "  DESKWATCH_SCALE         the widget's scale, 1 to 2 (default: Xft.dpi / 96)\n"
     "  XDG_STATE_HOME          the state and cookie files are in $XDG_STATE_HOME/deskwatch\n"
     "                          (default ~/.local/state)\n"
     "\n"
