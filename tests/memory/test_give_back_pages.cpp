@@ -11,6 +11,15 @@
 namespace dw::platform {
 namespace {
 
+std::uint64_t Fnv(std::span<const std::uint8_t> bytes) {
+  std::uint64_t h = 1469598103934665603ULL;
+  for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ULL;
+  return h;
+}
+
+#ifdef __linux__
+// The resident pages that come from files, as Linux counts them. (Under Wine the working set
+// Windows would report is not observable, so the shrinking is checked on Linux only.)
 long ResidentFileKb() {
   std::ifstream status("/proc/self/status");
   std::string key;
@@ -24,12 +33,6 @@ long ResidentFileKb() {
   return value;
 }
 
-std::uint64_t Fnv(std::span<const std::uint8_t> bytes) {
-  std::uint64_t h = 1469598103934665603ULL;
-  for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ULL;
-  return h;
-}
-
 TEST(GiveBackProgramPages, TheResidentSetShrinksAndTheBytesStayTheSame) {
   const auto gif = assets::AnimationPicture();
   ASSERT_GT(gif.size(), 1'000'000u);
@@ -40,6 +43,7 @@ TEST(GiveBackProgramPages, TheResidentSetShrinksAndTheBytesStayTheSame) {
   EXPECT_LT(released, touched - 900) << "kB resident from files, before " << touched;
   EXPECT_EQ(Fnv(gif), before);
 }
+#endif
 
 TEST(GiveBackProgramPages, RangesWithoutAWholePageAreLeftAlone) {
   static const std::uint8_t kSmall[100] = {1, 2, 3};
