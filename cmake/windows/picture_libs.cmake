@@ -5,6 +5,7 @@ set(dw_deps ${PROJECT_BINARY_DIR}/_deps)
 set(dw_deps_src ${dw_deps}/src)
 set(dw_deps_prefix ${dw_deps}/install)
 execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-windows-sources ${dw_deps_src}
+                        giflib libjpeg-turbo libpng
                 RESULT_VARIABLE fetch_rc)
 if(NOT fetch_rc EQUAL 0)
   message(FATAL_ERROR "fetching the picture libraries' Debian sources failed")
