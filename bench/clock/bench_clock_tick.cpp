@@ -5,7 +5,10 @@
 #include "clock/clock_tick.h"
 #include "platform/inet.h"
 #include "shell/desktop.h"
+#include "shell/gui_thread.h"
 #include "ui/main_layout.h"
+#include "weather/background_refresh.h"
+#include "weather/weather_freshness.h"
 
 namespace {
 
@@ -43,6 +46,12 @@ struct NoInet : dw::platform::Inet {
     return false;
   }
   bool CloseHandle(dw::platform::InetHandle) override { return false; }
+  dw::platform::InetFailureInfo LastFailure() const override { return {}; }
+  void Abandon() override {}
+};
+
+struct NoGuiThread : dw::shell::GuiThread {
+  void Post(std::function<void()>) override {}
 };
 
 struct Fixture {
@@ -50,7 +59,10 @@ struct Fixture {
   NoDesktop desktop;
   NoInet inet;
   dw::GlobalState state;
-  dw::Widget widget{controls, desktop, inet, state};
+  NoGuiThread gui;
+  dw::BackgroundRefresh weatherRefresh{gui};
+  dw::WeatherFreshness freshness;
+  dw::Widget widget{controls, desktop, inet, state, weatherRefresh, freshness};
 };
 
 void BM_ClockTick(benchmark::State& s) {

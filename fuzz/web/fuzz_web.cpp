@@ -62,6 +62,8 @@ class CannedInet : public platform::Inet {
     return true;
   }
   bool CloseHandle(platform::InetHandle) override { return true; }
+  platform::InetFailureInfo LastFailure() const override { return {}; }
+  void Abandon() override {}
 
  private:
   Text headers_, body_;

@@ -7,6 +7,7 @@
 #include "ui/properties.h"
 #include "ui/scale.h"
 #include "weather/refresh_weather.h"
+#include "weather/weather_freshness.h"
 
 namespace dw {
 
@@ -24,7 +25,9 @@ ByteSet Bytes(std::span<const std::uint8_t> s) {
 void OnMainWindowCreated(Widget& widget) {
   using namespace ui;
   ControlModel& c = widget.controls;
-  RefreshWeather(widget);
+  // The first weather comes in the background: the window does not wait for a server.
+  StartWeatherRefresh(widget);
+  ShowFreshness(widget);  // no weather yet, and why
   c.WriteProperty(name::kClockTimer, prop::kTimerPeriod, std::int64_t{kClockPeriodMs});
   // A scaled window takes its shape from the larger rendering, reduced to the window's size.
   if (widget.scale > 1.0) {
@@ -52,7 +55,8 @@ void OnMainWindowCreated(Widget& widget) {
 }
 
 void OnWeatherTick(Widget& widget) {
-  RefreshWeather(widget);
+  // A refresh still running when the next falls due makes this one needless: skipped.
+  StartWeatherRefresh(widget);
 }
 
 }  // namespace dw

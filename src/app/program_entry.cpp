@@ -1,5 +1,6 @@
 // The program's life: platform, window and controls, the created handler, showing the
 // window, the event loop.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/home.h"
 #include "assets/assets.h"
 #include "clock/calendar_texts.h"
+#include "clock/clock_tick.h"
 #include "platform/autostart.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -18,6 +20,8 @@
 #include "ui/main_layout.h"
 #include "ui/picture/picture.h"
 #include "ui/scale.h"
+#include "weather/background_refresh.h"
+#include "weather/weather_freshness.h"
 
 namespace dw {
 
@@ -64,6 +68,30 @@ double DisplayScale(shell::Shell& shell) {
     if (auto scale = ui::ParseScale(forced)) return *scale;
   return ui::ScaleForDpi(shell.DisplayDpi());
 }
+// Work handed back to the GUI thread updates the automation surface's state line too, as
+// every handled event does.
+class PublishingGuiThread : public shell::GuiThread {
+ public:
+  explicit PublishingGuiThread(shell::Shell& shell) : shell_(shell) {}
+  // GUI thread, before the loop runs.
+  void PublishWith(Dispatcher& dispatcher) { dispatcher_ = &dispatcher; }
+  void Post(std::function<void()> work) override {
+    shell_.Post([this, work = std::move(work)] {
+      work();
+      if (dispatcher_) dispatcher_->Publish();
+    });
+  }
+
+ private:
+  shell::Shell& shell_;
+  Dispatcher* dispatcher_ = nullptr;
+};
+
+// The window shows once the first refresh has ended, weather and all, or after this long
+// without it; a later answer fills the weather in.
+constexpr std::chrono::milliseconds kFirstWeatherWait{1000};
+// How long the end of the program lets an abandoned exchange take to notice.
+constexpr std::chrono::milliseconds kExchangeEndGrace{500};
 
 // The only global state of the program: the two values every handler shares.
 GlobalState g_state;
@@ -105,9 +133,14 @@ int ProgramEntry() {
   if (auto icon = ui::DecodeWithAlpha(ByteSet(assets::AppIcon().begin(), assets::AppIcon().end())))
     shell->SetIcon(icon->width, icon->height, icon->argb);
 
-  Widget widget{controls, *shell, *inet, g_state, scale};
+  platform::Inet& web = *inet;
+  PublishingGuiThread gui(*shell);
+  BackgroundRefresh weatherRefresh(gui, [&web] { web.Abandon(); });
+  WeatherFreshness weatherFreshness;
+  Widget widget{controls, *shell, web, g_state, weatherRefresh, weatherFreshness, scale};
   Home home(platform::StateFilePath());
   Dispatcher dispatcher(widget, *shell, home);
+  gui.PublishWith(dispatcher);
   OnMainWindowCreated(widget);
   // Beyond the described start: what the user chose in an earlier run, and where the widget
   // sat then.
@@ -123,9 +156,18 @@ int ProgramEntry() {
        {assets::BackgroundPicture(), assets::ShapePicture(), assets::AnimationPicture(),
         assets::BackgroundPicture2x(), assets::ShapePicture2x()})
     platform::GiveBackProgramPages(picture);
+  weatherRefresh.FinishWithin(kFirstWeatherWait);
+  // The clock is right from the first frame; the timer's ticks follow on whole seconds.
+  OnClockTick(widget);
   dispatcher.Publish();
   shell->Show();
   shell->Run(dispatcher);
+  if (!weatherRefresh.Abandon(kExchangeEndGrace)) {
+    // An exchange that cannot be interrupted still runs on its thread: the process ends
+    // here, before anything that thread might use is taken down.
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   return 0;
 }
 

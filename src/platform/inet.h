@@ -4,10 +4,12 @@
 // provides them on Linux, and unit tests use a recording fake.
 //
 // A handle is a non-zero number; 0 means the operation failed. Optional texts are null
-// pointers when absent. Everything runs on the calling thread and blocks until done.
+// pointers when absent. Everything runs on the calling thread and blocks until done; one
+// exchange at a time per thread. LastFailure and Abandon may be called from any thread.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace dw::platform {
 
@@ -31,6 +33,24 @@ inline constexpr std::uint32_t kInetFlagIgnoreRedirectToHttps = 0x4000u;
 inline constexpr int kInetOptionSecurityFlags = 31;  // 4-byte value
 // Header queries.
 inline constexpr int kInetQueryRawHeadersCrlf = 22;
+
+// Why an exchange brought no response, in words every backend can map its errors to.
+enum class InetFailure {
+  None,           // the last exchange on this thread was answered
+  NoNetwork,      // the host name did not resolve, or no route to it
+  CannotConnect,  // refused, or no connection within the connect time-out
+  Certificate,    // the server's certificate is not trusted or not for that host
+  TimedOut,       // connected, but the answer stalled or took too long
+  Broken,         // the connection or the TLS handshake broke off
+  TooLarge,       // the answer exceeded the body cap
+  Abandoned,      // Abandon() ended it
+  Other,
+};
+
+struct InetFailureInfo {
+  InetFailure reason = InetFailure::None;
+  std::string detail;  // the backend's own words (TLS library, system error), may be empty
+};
 
 class Inet {
  public:
@@ -64,6 +84,14 @@ class Inet {
   virtual bool QueryInfo(InetHandle request, int infoLevel, char* buffer, std::uint32_t* length,
                          std::uint32_t* index) = 0;
   virtual bool CloseHandle(InetHandle handle) = 0;
+
+  // Why the last SendRequest on the calling thread failed (reason None after one that was
+  // answered), as GetLastError would say it. A backend that cannot tell says Other.
+  virtual InetFailureInfo LastFailure() const { return {InetFailure::Other, std::string()}; }
+  // The program is ending: exchanges running on other threads end as soon as the backend
+  // can make them, failing with Abandoned, and so does every later one. Returns at once. A
+  // backend that cannot interrupt an exchange does nothing: its time-outs end it.
+  virtual void Abandon() {}
 };
 
 }  // namespace dw::platform

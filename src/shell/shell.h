@@ -1,7 +1,7 @@
 // The window system as the program's shell sees it: the main window with a window per
 // visible control built from the control model, shown once, and an event loop that hands
-// every control event back on the GUI thread. The X11 backend implements it; a native
-// backend of another system would implement the same.
+// every control event back on the GUI thread, and work finished on other threads too. The X11
+// backend implements it; a native backend of another system would implement the same.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/desktop.h"
+#include "shell/gui_thread.h"
 #include "text/values.h"
 #include "ui/control_model.h"
 #include "ui/menu.h"
@@ -32,7 +33,7 @@ class ShellEvents {
   virtual void OnMenuCommand(ui::MenuCommand) {}
 };
 
-class Shell : public Desktop {
+class Shell : public Desktop, public GuiThread {
  public:
   // Builds the main window and its controls, hidden, from the model (which the shell then
   // observes for the rest of its life). False when the window cannot be created.

@@ -61,6 +61,8 @@ void ControlModel::WriteProperty(int index, int number, PropertyValue value) {
         c.textColour = static_cast<Colour>(AsInt(value));
       } else if (number == prop::kLabelBackground) {
         c.background = static_cast<Colour>(AsInt(value));
+      } else if (number == prop::kLabelTip) {
+        c.tip = AsText(value);
       } else {
         return;
       }
@@ -72,6 +74,8 @@ void ControlModel::WriteProperty(int index, int number, PropertyValue value) {
         auto* bytes = std::get_if<ByteSet>(&value);
         c.picture = std::make_shared<const ByteSet>(bytes ? std::move(*bytes) : AsBytes(value));
         ++c.pictureGeneration;
+      } else if (number == prop::kPicTip) {
+        c.tip = AsText(value);
       } else {
         return;
       }
@@ -127,10 +131,12 @@ PropertyValue ControlModel::ReadProperty(int index, int number) const {
       if (number == prop::kLabelCaption) return c.caption;
       if (number == prop::kLabelTextColour) return std::int64_t{c.textColour};
       if (number == prop::kLabelBackground) return std::int64_t{c.background};
+      if (number == prop::kLabelTip) return c.tip;
       break;
     case ControlClass::PicBox:
       if (number == prop::kPicBackground) return std::int64_t{c.background};
       if (number == prop::kPicPicture) return Picture(index);
+      if (number == prop::kPicTip) return c.tip;
       break;
     case ControlClass::Timer:
       if (number == prop::kTimerPeriod) return std::int64_t{c.periodMs};

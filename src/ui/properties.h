@@ -6,6 +6,9 @@ namespace dw::ui::prop {
 inline constexpr int kLeft = 0, kTop = 1, kWidth = 2, kHeight = 3, kVisible = 5;
 
 inline constexpr int kLabelCaption = 8;
+// Tips of labels and picture boxes: the widget's own numbers, beyond the control classes'.
+inline constexpr int kLabelTip = 1000;
+inline constexpr int kPicTip = 1000;
 inline constexpr int kLabelTextColour = 16;
 inline constexpr int kLabelBackground = 17;
 

@@ -1,5 +1,6 @@
 // What every handler works on: the control model, the window system's few services, the
-// web, and the widget's two global values. One instance lives for the whole run.
+// web and the one background refresh that may use it, and the widget's two global values.
+// One instance lives for the whole run.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,9 @@ class Inet;
 
 namespace dw {
 
+class BackgroundRefresh;
+struct WeatherFreshness;
+
 struct GlobalState {
   std::int32_t RefreshMinutes = 0;     // weather refresh period in minutes
   std::int32_t TransparencyLevel = 0;  // window alpha level, applied only within 10..255
@@ -23,8 +27,10 @@ struct GlobalState {
 struct Widget {
   ui::ControlModel& controls;
   shell::Desktop& desktop;
-  platform::Inet& inet;
+  platform::Inet& inet;  // used by the background refresh's thread only, one refresh at a time
   GlobalState& state;
+  BackgroundRefresh& weatherRefresh;
+  WeatherFreshness& weatherFreshness;  // what the weather controls' tips tell
   double scale = 1.0;  // the layout's scale on this display (1 .. 2)
 };
 

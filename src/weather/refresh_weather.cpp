@@ -5,11 +5,14 @@
 #include "weather/refresh_weather.h"
 
 #include <cstdlib>
+#include <memory>
 
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "text/toolkit.h"
 #include "ui/main_layout.h"
-#include "weather/weather_page.h"
+#include "weather/background_refresh.h"
+#include "weather/weather_freshness.h"
 #include "web/http_request.h"
 
 namespace dw {
@@ -21,34 +24,84 @@ Text SearchPageUrl() {
   return ConcatText({"https://", h, "/s?wd=%E5%A4%A9%E6%B0%94&ie=UTF-8"});
 }
 
-// Whether the status line of the final response says 2xx: an error page (404, 500, a
-// proxy's complaint) is no weather page and must not wipe the last good weather.
-bool Succeeded(const Text& responseHeaders) {
-  // The headers begin with the status line, "HTTP/1.1 200 OK": the digit after its space.
-  int space = FindText(responseHeaders, " ");
-  return space != -1 && TextMid(responseHeaders, space + 1, 1) == "2";
+bool AllEmpty(const WeatherFields& f) {
+  return f.title.empty() && f.subtitle.empty() && f.temperatureParts.empty() && f.iconUrl.empty();
 }
 
 }  // namespace
 
-void RefreshWeather(Widget& w) {
+int StatusOf(const Text& responseHeaders) {
+  // The headers begin with the status line, "HTTP/1.1 200 OK": the three digits after its
+  // first space.
+  const int space = FindText(responseHeaders, " ");
+  if (space == -1) return 0;
+  const Text code = TextMid(responseHeaders, space + 1, 3);
+  int status = 0;
+  for (char c : code) {
+    if (c < '0' || c > '9') return 0;
+    status = status * 10 + (c - '0');
+  }
+  return code.size() == 3 ? status : 0;
+}
+
+WeatherFetch FetchWeather(platform::Inet& inet) {
   static const Text kAccept =
       "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,image/webp,"
       "image/apng,*/*;q=0.8,application/signed-exchange;v=b3;q=0.9";
+  WeatherFetch fetch;
   Text responseHeaders;
-  ByteSet raw = web::HttpRequest(w.inet, SearchPageUrl(), 0, Text(), nullptr, nullptr, kAccept,
+  ByteSet raw = web::HttpRequest(inet, SearchPageUrl(), 0, Text(), nullptr, nullptr, kAccept,
                                  &responseHeaders);
-  if (raw.empty() || !Succeeded(responseHeaders)) return;
-
+  fetch.status = StatusOf(responseHeaders);
+  if (fetch.status == 0) {
+    fetch.problem = WeatherProblem::Network;
+    fetch.network = inet.LastFailure();
+    return fetch;
+  }
+  // An error page (404, 500, a proxy's complaint) is no weather page and must not wipe the
+  // last good weather; nor must an empty answer.
+  if (fetch.status / 100 != 2) {
+    fetch.problem = WeatherProblem::ServerError;
+    return fetch;
+  }
+  if (raw.empty()) {
+    fetch.problem = WeatherProblem::NoWeather;
+    return fetch;
+  }
   std::optional<WeatherFields> fields = ReadWeatherPage(raw);
-  if (!fields) return;  // the verification page
+  if (!fields) {
+    fetch.problem = WeatherProblem::Verification;
+    return fetch;
+  }
+  if (AllEmpty(*fields)) fetch.problem = WeatherProblem::NoWeather;
+  fetch.icon = web::HttpRequest(inet, fields->iconUrl);
+  fetch.fields = std::move(fields);
+  return fetch;
+}
 
-  ByteSet icon = web::HttpRequest(w.inet, fields->iconUrl);
-  w.controls.WriteProperty(ui::name::kWeatherIcon, ui::prop::kPicPicture, icon);
-  w.controls.WriteProperty(ui::name::kWeatherNow, ui::prop::kLabelCaption, fields->subtitle);
-  w.controls.WriteProperty(ui::name::kWeatherTemp, ui::prop::kLabelCaption, fields->title);
-  w.controls.WriteProperty(ui::name::kWeatherRange, ui::prop::kLabelCaption,
-                           RangeCaption(fields->temperatureParts));
+void ApplyWeather(Widget& w, const WeatherFetch& fetch) {
+  NoteAttempt(w.weatherFreshness, fetch, platform::ReadLocalTime());
+  if (fetch.fields) {
+    const WeatherFields& fields = *fetch.fields;
+    w.controls.WriteProperty(ui::name::kWeatherIcon, ui::prop::kPicPicture, fetch.icon);
+    w.controls.WriteProperty(ui::name::kWeatherNow, ui::prop::kLabelCaption, fields.subtitle);
+    w.controls.WriteProperty(ui::name::kWeatherTemp, ui::prop::kLabelCaption, fields.title);
+    w.controls.WriteProperty(ui::name::kWeatherRange, ui::prop::kLabelCaption,
+                             RangeCaption(fields.temperatureParts));
+  }
+  ShowFreshness(w);
+}
+
+void RefreshWeather(Widget& w) {
+  ApplyWeather(w, FetchWeather(w.inet));
+}
+
+bool StartWeatherRefresh(Widget& w) {
+  platform::Inet& inet = w.inet;
+  return w.weatherRefresh.Start([&inet, &w]() -> std::function<void()> {
+    auto fetch = std::make_shared<const WeatherFetch>(FetchWeather(inet));
+    return [&w, fetch] { ApplyWeather(w, *fetch); };
+  });
 }
 
 }  // namespace dw

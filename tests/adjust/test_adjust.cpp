@@ -6,6 +6,8 @@
 #include "platform/codepage.h"
 #include "support/fake_desktop.h"
 #include "ui/main_layout.h"
+#include "weather/background_refresh.h"
+#include "weather/weather_freshness.h"
 
 namespace dw {
 namespace {
@@ -19,7 +21,10 @@ struct Fixture {
   testing::FakeDesktop desktop;
   testing::OfflineInet inet;
   GlobalState state{2, 255};  // as the created handler leaves them
-  Widget widget{controls, desktop, inet, state};
+  testing::ManualGuiThread gui;
+  BackgroundRefresh weatherRefresh{gui};
+  WeatherFreshness freshness;
+  Widget widget{controls, desktop, inet, state, weatherRefresh, freshness};
 
   std::string DownCaption() const {
     return platform::GbkToUtf8(controls.ReadText(kPeriodDown, prop::kButtonCaption));

@@ -2,15 +2,20 @@
 // desktop and the web.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "assets/assets.h"
 #include "platform/codepage.h"
+#include "support/fake_desktop.h"
 #include "support/recording_inet.h"
 #include "ui/main_layout.h"
 #include "ui/properties.h"
+#include "weather/background_refresh.h"
+#include "weather/weather_freshness.h"
 
 namespace dw {
 namespace {
@@ -30,17 +35,17 @@ class LoggingDesktop : public shell::Desktop {
   Log& log_;
 };
 
-class LoggingInet : public test::RecordingInet {
+// The refresh runs on a thread of its own: the web's calls are counted, not logged with the
+// GUI thread's steps.
+class CountingInet : public test::RecordingInet {
  public:
-  explicit LoggingInet(Log& log) : log_(log) { failConnect = true; }
+  CountingInet() { failConnect = true; }
   platform::InetHandle Open(const char* agent, int access, const char* proxy, const char* bypass,
                             std::uint32_t flags) override {
-    log_.push_back("web");
+    ++opens;
     return RecordingInet::Open(agent, access, proxy, bypass, flags);
   }
-
- private:
-  Log& log_;
+  std::atomic<int> opens{0};
 };
 
 class LoggingObserver : public ui::ControlObserver {
@@ -59,21 +64,33 @@ struct Fixture {
   Log log;
   ui::ControlModel controls{ui::MainLayout()};
   LoggingDesktop desktop{log};
-  LoggingInet inet{log};
+  CountingInet inet;
   GlobalState state;
   LoggingObserver observer{log, controls};
-  Widget widget{controls, desktop, inet, state};
+  testing::ManualGuiThread gui;
+  BackgroundRefresh weatherRefresh{gui};
+  WeatherFreshness freshness;
+  Widget widget{controls, desktop, inet, state, weatherRefresh, freshness};
   Fixture() { controls.SetObserver(&observer); }
 };
 
 TEST(CreatedHandler, RunsItsStepsInOrderAndStartsTheWeatherTimer) {
   Fixture f;
   OnMainWindowCreated(f.widget);
-  ASSERT_FALSE(f.log.empty());
-  EXPECT_EQ(f.log.front(), "web");  // the weather refresh comes first
-  Log steps(f.log.begin() + 1, f.log.end());
-  while (!steps.empty() && steps.front() == "web") steps.erase(steps.begin());
-  ASSERT_GE(steps.size(), 3u);
+  Log steps = f.log;
+  // The weather refresh was started, in the background: the handler did not wait for it.
+  // When it ends, failed, only the weather controls' tips change.
+  ASSERT_TRUE(f.weatherRefresh.FinishWithin(std::chrono::seconds(10)));
+  EXPECT_GE(f.inet.opens.load(), 1);
+  const Log tips = {"标签_天气1 1000", "标签_实时 1000", "标签_天气2 1000", "图片框2 1000"};
+  EXPECT_EQ(Log(f.log.begin() + static_cast<long>(steps.size()), f.log.end()), tips);
+  EXPECT_EQ(platform::GbkToUtf8(f.controls.ReadText(ui::name::kWeatherIcon, ui::prop::kPicTip))
+                .rfind("尚无天气:", 0),
+            0u);
+  // First the weather controls' tips say that the weather is on its way.
+  ASSERT_GE(steps.size(), tips.size() + 3);
+  EXPECT_EQ(Log(steps.begin(), steps.begin() + 4), tips);
+  steps.erase(steps.begin(), steps.begin() + 4);
   EXPECT_EQ(steps[1].rfind("shape ", 0), 0u) << steps[1];
   EXPECT_NE(steps[1], "shape 0");
   steps[1] = "shape";
@@ -94,6 +111,7 @@ TEST(CreatedHandler, RunsItsStepsInOrderAndStartsTheWeatherTimer) {
   EXPECT_EQ(f.controls.ReadInt(ui::name::kCreditBottom, ui::prop::kLabelTextColour), 0xF0E6DF);
   EXPECT_EQ(f.controls.ReadInt(ui::name::kWeatherIcon, ui::prop::kPicBackground), 0xF0E6DF);
   // A failed first refresh leaves the weather labels as the layout has them.
+  f.gui.RunPosted();
   EXPECT_EQ(f.controls.ReadText(ui::name::kWeatherTemp, ui::prop::kLabelCaption), Gbk("NN℃"));
   EXPECT_EQ(StateSummary(f.widget, std::nullopt),
             "refresh_minutes=2 transparency_level=255 weather_period_ms=120000 "

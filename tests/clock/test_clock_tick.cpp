@@ -6,6 +6,8 @@
 #include "platform/codepage.h"
 #include "support/fake_desktop.h"
 #include "ui/main_layout.h"
+#include "weather/background_refresh.h"
+#include "weather/weather_freshness.h"
 
 namespace dw {
 namespace {
@@ -25,7 +27,10 @@ class ClockTickTest : public ::testing::Test {
   testing::FakeDesktop desktop;  // the clock touches neither the desktop nor the web
   testing::OfflineInet inet;
   GlobalState state;
-  Widget widget{controls, desktop, inet, state};
+  testing::ManualGuiThread gui;
+  BackgroundRefresh weatherRefresh{gui};
+  WeatherFreshness freshness;
+  Widget widget{controls, desktop, inet, state, weatherRefresh, freshness};
 };
 
 TEST_F(ClockTickTest, CaptionsOfOneReading) {

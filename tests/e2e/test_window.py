@@ -51,12 +51,14 @@ class WindowTest(unittest.TestCase):
         self.assertNotEqual(img.pixel(x + 1, y + 1), (240, 240, 240))
         self.assertEqual(img.pixel(x + 170, y + 60), FACE)
 
-    def test_layout_captions_show_until_the_first_tick(self):
-        # Read at once after the window is mapped: the first tick comes about a second after
-        # the clock timer got its period, before the window was shown.
-        self.assertEqual(self.w.text("标签_time"), "11:11")
-        self.assertEqual(self.w.text("标签_time1"), "59")
-        self.assertEqual(self.w.text("标签_day"), "标签")
+    def test_clock_is_right_from_the_first_frame_and_the_rest_shows_the_layout(self):
+        # Read at once after the window is mapped: the first tick ran before it was shown, so
+        # the layout's "11:11", "59" and "标签" never reach the screen.
+        read_at = time.time()
+        shown = "%s:%s" % (self.w.text("标签_time"), self.w.text("标签_time1"))
+        real = {time.strftime("%H:%M:%S", time.localtime(read_at - d)) for d in range(0, 4)}
+        self.assertIn(shown, real)
+        self.assertRegex(self.w.text("标签_day"), r"周. \d\d-\d\d\r\n$")
         self.assertEqual(self.w.text("标签_天气2"), "N°△\r\nN°△")
         self.assertEqual(self.w.text("超级按钮_时钟_增"), "天气↑")
         self.assertEqual(self.w.tip("超级按钮_时钟_减"), "降低时钟周期,当前:2分钟刷新一次")
@@ -65,9 +67,6 @@ class WindowTest(unittest.TestCase):
             "超级按钮_时钟_增", "超级按钮_时钟_减", "图片框2", "标签_实时", "标签_天气2",
             "标签_天气1", "标签_day2", "标签_day1", "超级按钮_透明度_增加",
             "超级按钮_透明度_降低", "标签_time", "标签_time1", "标签_day", "图片框1"]))
-        ticked = self.w.wait_for(lambda: re.fullmatch(r"\d\d:\d\d", self.w.text("标签_time")), 3)
-        self.assertTrue(ticked, self.w.text("标签_time"))
-        self.assertRegex(self.w.text("标签_time1"), r"^\d\d$")
 
     def test_hover_shows_the_caption_in_black_and_its_tip(self):
         self.wait_active()

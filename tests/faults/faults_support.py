@@ -2,9 +2,9 @@
 that every case shares (the widget still runs, its clock moves, its memory stays bounded,
 the weather labels keep what they had, and Esc still ends it with 0).
 
-The widget runs with short network time-outs, so a case that blocks its refresh costs
-seconds, not minutes. The first weather refresh happens before the window is shown, so a
-faulty first answer shows itself as a late window; that delay must stay within the bound.
+The widget runs with short network time-outs, so a case that holds its refresh costs
+seconds, not minutes. The window waits at most a second for the first weather, so however
+the first answer misbehaves, the window shows within that second (plus start-up).
 """
 
 import os
@@ -28,6 +28,7 @@ NET_ENV = {"DESKWATCH_NET_CONNECT_SECONDS": str(CONNECT),
            "DESKWATCH_NET_STALL_SECONDS": str(STALL),
            "DESKWATCH_NET_TOTAL_SECONDS": str(TOTAL)}
 SLACK = 3.0  # start-up, a loaded machine and the polling interval
+FIRST_WEATHER_WAIT = 1.0  # the longest the window waits for the first weather
 
 # The weather labels as the layout gives them, and as the normal fixture page fills them.
 LAYOUT_WEATHER = {"标签_天气1": "NN℃", "标签_实时": "NNNN", "标签_天气2": "N°△\r\nN°△"}

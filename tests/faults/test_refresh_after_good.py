@@ -1,8 +1,8 @@
 """A good refresh first, then a faulty one. The second refresh comes one minute after a click
 on 天气↓ (the shortest period), so each case takes a little over a minute.
 
-- stalled: the weather labels keep the good weather, the clock falls behind by no more than
-  the stall time-out and catches up, and the widget stays small;
+- stalled: the weather labels keep the good weather, the clock never falls behind while the
+  exchange waits, and the widget stays small;
 - a page whose title runs over 100 000 start markers: the captions already on screen are
   laid out anew with megabytes of text, and the clock must not stand still for it.
 """
@@ -70,17 +70,18 @@ class RefreshAfterGoodTest(Checks, unittest.TestCase):
         desk, srv, w, clicked = self.good_then_one_minute()
         srv.set_mode("stall")
 
-        # The clock may stand still while the exchange blocks, but never longer than the
-        # stall time-out, which curl checks about once a second; read in whole seconds off
-        # the label, that is up to two more.
+        # The exchange waits on its own thread: the clock goes on as ever. Read in whole
+        # seconds off the label, a tick may be a second behind at the moment of reading.
         worst = self.watch_next_refresh(srv, w, clicked, STALL + 3)
         self.figure("clock at most %d s behind the real clock" % worst)
-        self.assertLessEqual(worst, STALL + 2, "the clock fell %d s behind" % worst)
-        self.assertGreaterEqual(worst, STALL - 1, "the refresh did not block as expected")
+        self.assertLessEqual(worst, 1, "the clock fell %d s behind" % worst)
         self.assertLessEqual(abs(clock_lag(w)), 1)
 
         self.assertWeather(w, NORMAL_WEATHER)
         self.assertEqual(len(srv.gets()), 3)  # no icon request after the failed page
+        # The tip tells when the kept weather was fetched, and when and why the refresh failed.
+        self.assertRegex(w.tip("标签_天气1"), r"^天气获取于 \d\d-\d\d \d\d:\d\d\r\n"
+                         r"上次刷新 \d\d-\d\d \d\d:\d\d 失败,服务器响应超时$")
         self.assertMemoryBounded(w, 80)
         self.assertClosesCleanly(desk, w)
 

@@ -1,11 +1,16 @@
-// A Desktop that records what the handlers asked of the window system, and an Inet that
-// fails every session: for unit tests of handler logic only.
+// A Desktop that records what the handlers asked of the window system, an Inet that fails
+// every session, and a GUI thread whose posted work runs when the test says: for unit tests
+// of handler logic only.
 #pragma once
 
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 #include "platform/inet.h"
 #include "shell/desktop.h"
+#include "shell/gui_thread.h"
 
 namespace dw::testing {
 
@@ -48,8 +53,38 @@ class OfflineInet : public platform::Inet {
     return false;
   }
   bool CloseHandle(platform::InetHandle) override { return true; }
+  platform::InetFailureInfo LastFailure() const override {
+    return {platform::InetFailure::NoNetwork, "offline"};
+  }
+  void Abandon() override {}
 
   int opens = 0;
+};
+
+class ManualGuiThread : public shell::GuiThread {
+ public:
+  void Post(std::function<void()> work) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    queue_.push_back(std::move(work));
+  }
+  // Runs what was posted so far, in order; how many pieces ran.
+  int RunPosted() {
+    std::deque<std::function<void()>> batch;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      batch.swap(queue_);
+    }
+    for (auto& work : batch) work();
+    return static_cast<int>(batch.size());
+  }
+  std::size_t Queued() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return queue_.size();
+  }
+
+ private:
+  std::mutex lock_;
+  std::deque<std::function<void()>> queue_;
 };
 
 }  // namespace dw::testing

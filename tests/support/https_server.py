@@ -25,6 +25,7 @@ Modes (control file, else "normal"); every mode but "normal" answers every path 
   cookies   Set-Cookie a=1 (path), b=2    huge      40 MiB body with Content-Length
   404       Not Found                     down      connection closed at once, no answer
   silent    reads the request, never answers (the connection stays open)
+  slow N    waits N seconds (default 5) before it reads the request, then answers as normal
 
 Paths in mode normal (the same behaviours, chosen per request):
   /s                    the --page file
@@ -100,6 +101,10 @@ class Handler(BaseHTTPRequestHandler):
         if self.current_mode() == "down":
             self.request.close()
             raise ConnectionAbortedError
+        words = self.current_words()
+        if words[0] == "slow":
+            # Before the TLS handshake and the request: the client waits for everything.
+            self.hold(float(words[1]) if len(words) > 1 else 5.0)
         if self.tls_context is not None:
             self.request.settimeout(30)
             self.request = self.tls_context.wrap_socket(self.request, server_side=True)
@@ -109,16 +114,19 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def current_mode(self):
+    def current_words(self):
         path = self.config.control
         if not path:
-            return "normal"
+            return ["normal"]
         try:
             with open(path) as f:
                 words = f.read().split()
-            return words[0] if words else "normal"
+            return words or ["normal"]
         except OSError:
-            return "normal"
+            return ["normal"]
+
+    def current_mode(self):
+        return self.current_words()[0]
 
     def parse_request(self):
         ok = super().parse_request()
@@ -212,6 +220,8 @@ class Handler(BaseHTTPRequestHandler):
         mode = self.current_mode()
         if path.startswith("/redirected/"):
             mode, path = "normal", path[len("/redirected"):]
+        if mode == "slow":
+            mode = "normal"
         if mode == "normal":
             mode = path.lstrip("/") if path in ("/stall", "/trickle", "/reset", "/loop", "/404",
                                                  "/down", "/silent") else "route"

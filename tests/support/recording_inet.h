@@ -16,8 +16,9 @@ class RecordingInet : public platform::Inet {
  public:
   // What the fake does.
   bool failOpen = false, failConnect = false, failRequest = false, failSend = false;
-  std::string body;     // handed out by ReadFile after a successful send
-  std::string headers;  // written by QueryInfo after a successful send (NUL added)
+  std::string body;                   // handed out by ReadFile after a successful send
+  std::string headers;                // written by QueryInfo after a successful send (NUL added)
+  platform::InetFailureInfo failure;  // what LastFailure says
 
   // What it saw.
   std::vector<std::string> calls;
@@ -98,6 +99,8 @@ class RecordingInet : public platform::Inet {
     calls.push_back("Close " + std::to_string(handle));
     return true;
   }
+  platform::InetFailureInfo LastFailure() const override { return failure; }
+  void Abandon() override { calls.push_back("Abandon"); }
 
   // The calls whose line begins with the word.
   std::vector<std::string> CallsOf(const std::string& word) const {

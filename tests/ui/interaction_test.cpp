@@ -179,5 +179,31 @@ TEST_F(InteractionTest, TipShowsAfterRestAndHidesOnPressOrLeave) {
   EXPECT_TRUE(Has(in.OtherPress(), ActionKind::HideTip));
 }
 
+// Labels and pictures show a tip after rest as buttons do, but take no pointed-at look, and
+// a press on them still drags the window.
+TEST_F(InteractionTest, LabelsAndPicturesShowTipsWithoutALook) {
+  const int weather = Index(name::kWeatherTemp), icon = Index(name::kWeatherIcon);
+  EXPECT_TRUE(in.PointerEnter(weather, {300, 300}, false).empty());  // inactive window
+  in.SetActive(true);
+  Actions enter = in.PointerEnter(weather, {300, 300}, false);
+  EXPECT_EQ(enter, (Actions{{ActionKind::ArmTipTimer, weather}}));
+  EXPECT_FALSE(in.IsPointedAt(weather));
+  EXPECT_EQ(in.TipTimerExpired(), (Actions{{ActionKind::ShowTip, weather, {300, 300}}}));
+  EXPECT_TRUE(Has(in.PointerLeave(weather), ActionKind::HideTip));
+  // Entered with the button held (a drag passing over): no tip.
+  EXPECT_TRUE(in.PointerEnter(icon, {320, 300}, true).empty());
+  in.PointerLeave(icon);
+  // The pointer rests on the icon, then moves on to the face before the delay ends.
+  in.PointerMotion(icon, {321, 301}, false);
+  in.PointerLeave(icon);
+  EXPECT_TRUE(in.TipTimerExpired().empty());
+  // A press on a label with its tip shown hides the tip and drags.
+  in.PointerEnter(weather, {300, 300}, false);
+  in.TipTimerExpired();
+  Actions press = in.LeftPress(weather, {300, 300});
+  EXPECT_TRUE(Has(press, ActionKind::HideTip));
+  EXPECT_TRUE(Has(press, ActionKind::StartDrag));
+}
+
 }  // namespace
 }  // namespace dw::ui

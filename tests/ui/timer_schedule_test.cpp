@@ -17,22 +17,27 @@ TEST(TimerSchedule, WholeSecondsAlign) {
   EXPECT_FALSE(AlignsToSecond(-1000));
 }
 
-TEST(TimerSchedule, FirstEventAboutOnePeriodAfterTheWriteOnTheTurnOfASecond) {
+TEST(TimerSchedule, FirstEventOnTheTurnOfASecondInTheLastSecondOfOnePeriod) {
   struct Case {
-    std::int64_t writtenAt, due;
+    std::int64_t writtenAt;
+    int periodMs;
+    std::int64_t due;
   } cases[] = {
-      {T0 + 300 * kMs, T0 + kNsPerSecond + kAlignSlackNs},
-      {T0 + 700 * kMs, T0 + 2 * kNsPerSecond + kAlignSlackNs},
-      {T0, T0 + kNsPerSecond + kAlignSlackNs},
-      {T0 + 499 * kMs, T0 + kNsPerSecond + kAlignSlackNs},
+      // A clock ticked by hand at the write shows the next second next, whenever it was.
+      {T0 + 300 * kMs, 1000, T0 + kNsPerSecond + kAlignSlackNs},
+      {T0 + 700 * kMs, 1000, T0 + kNsPerSecond + kAlignSlackNs},
+      {T0 + 999 * kMs, 1000, T0 + kNsPerSecond + kAlignSlackNs},
+      {T0, 1000, T0 + kNsPerSecond + kAlignSlackNs},
+      {T0 + 200 * kMs, 120000, T0 + 120 * kNsPerSecond + kAlignSlackNs},
+      {T0 + 900 * kMs, 60000, T0 + 60 * kNsPerSecond + kAlignSlackNs},
+      {T0 - 1, 2000, T0 + kNsPerSecond + kAlignSlackNs},
   };
   for (const Case& c : cases) {
-    std::int64_t due = FirstAlignedDue(c.writtenAt, 1000);
-    EXPECT_EQ(due, c.due) << (c.writtenAt - T0) / kMs;
-    EXPECT_GE(due - c.writtenAt, 500 * kMs);
-    EXPECT_LE(due - c.writtenAt, 1500 * kMs + kAlignSlackNs);
+    std::int64_t due = FirstAlignedDue(c.writtenAt, c.periodMs);
+    EXPECT_EQ(due, c.due) << (c.writtenAt - T0) / kMs << " " << c.periodMs;
+    EXPECT_GT(due - c.writtenAt, std::int64_t{c.periodMs - 1000} * kMs);
+    EXPECT_LE(due - c.writtenAt, std::int64_t{c.periodMs} * kMs + kAlignSlackNs);
   }
-  EXPECT_EQ(FirstAlignedDue(T0 + 200 * kMs, 120000), T0 + 120 * kNsPerSecond + kAlignSlackNs);
 }
 
 TEST(TimerSchedule, AfterABlockingHandlerOneEventThenBackOnTheGrid) {

@@ -12,7 +12,9 @@
 #include "support/fake_desktop.h"
 #include "support/test_server.h"
 #include "ui/main_layout.h"
+#include "weather/background_refresh.h"
 #include "weather/refresh_weather.h"
+#include "weather/weather_freshness.h"
 
 namespace dw {
 namespace {
@@ -54,7 +56,10 @@ struct Widgetry {
   testing::FakeDesktop desktop;
   std::unique_ptr<platform::Inet> inet = platform::MakeCurlInet();
   GlobalState state{2, 255};
-  Widget widget{controls, desktop, *inet, state};
+  testing::ManualGuiThread gui;
+  BackgroundRefresh weatherRefresh{gui};
+  WeatherFreshness freshness;
+  Widget widget{controls, desktop, *inet, state, weatherRefresh, freshness};
 
   std::string Caption(const char* name) const {
     return platform::GbkToUtf8(controls.ReadText(name, prop::kLabelCaption));

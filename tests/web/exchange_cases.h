@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/inet.h"
 #include "text/values.h"
 
 namespace dw::web::cases {
@@ -18,24 +19,31 @@ struct ServedCase {
   const char* mode;           // the server's mode during the request
   const char* limitVariable;  // a time-out shortened for the case, or null
   int limitSeconds;
-  std::size_t bodySize;  // 0: the empty body of a failed request
-  const char* body;      // the expected body, or null
+  std::size_t bodySize;           // 0: the empty body of a failed request
+  const char* body;               // the expected body, or null
+  platform::InetFailure failure;  // what LastFailure says afterwards
 };
 
 inline const ServedCase kServedCases[] = {
     {"silent in the middle of the body", "/stall", "normal", "DESKWATCH_NET_STALL_SECONDS", 2, 0,
-     nullptr},
+     nullptr, platform::InetFailure::TimedOut},
     {"silent after reading the request", "/silent", "normal", "DESKWATCH_NET_STALL_SECONDS", 2, 0,
-     nullptr},
+     nullptr, platform::InetFailure::TimedOut},
     {"a byte a second past the whole exchange's limit", "/trickle", "normal",
-     "DESKWATCH_NET_TOTAL_SECONDS", 3, 0, nullptr},
-    {"cut in the middle of the body", "/reset", "normal", nullptr, 0, 0, nullptr},
-    {"connection closed without an answer", "/s", "down", nullptr, 0, 0, nullptr},
-    {"a redirect loop", "/loop", "normal", nullptr, 0, 0, nullptr},
-    {"33 MiB announced", "/huge?mb=33", "normal", nullptr, 0, 0, nullptr},
-    {"33 MiB without a length", "/huge?mb=33&chunked=1", "normal", nullptr, 0, 0, nullptr},
-    {"31 MiB without a length", "/huge?mb=31&chunked=1", "normal", nullptr, 0, 31u << 20, nullptr},
-    {"a 404 is an answer", "/nothing-here", "normal", nullptr, 0, 9, "not found"},
+     "DESKWATCH_NET_TOTAL_SECONDS", 3, 0, nullptr, platform::InetFailure::TimedOut},
+    {"cut in the middle of the body", "/reset", "normal", nullptr, 0, 0, nullptr,
+     platform::InetFailure::Broken},
+    {"connection closed without an answer", "/s", "down", nullptr, 0, 0, nullptr,
+     platform::InetFailure::Broken},
+    {"a redirect loop", "/loop", "normal", nullptr, 0, 0, nullptr, platform::InetFailure::Other},
+    {"33 MiB announced", "/huge?mb=33", "normal", nullptr, 0, 0, nullptr,
+     platform::InetFailure::TooLarge},
+    {"33 MiB without a length", "/huge?mb=33&chunked=1", "normal", nullptr, 0, 0, nullptr,
+     platform::InetFailure::TooLarge},
+    {"31 MiB without a length", "/huge?mb=31&chunked=1", "normal", nullptr, 0, 31u << 20, nullptr,
+     platform::InetFailure::None},
+    {"a 404 is an answer", "/nothing-here", "normal", nullptr, 0, 9, "not found",
+     platform::InetFailure::None},
 };
 
 // What the request gave: the body, the response headers, the seconds it took.

@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,7 @@ TEST_F(Exchange, ServedCasesEndAsDefined) {
     cases::ExpectServedCase(
         c, body, headers,
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    EXPECT_EQ(inet_->LastFailure().reason, c.failure);
   }
   server_.SetMode("normal");
 }
@@ -260,8 +263,39 @@ TEST_F(Exchange, BrokenAndMissingServersGiveEmptyResults) {
                           "", nullptr, nullptr, "", &headers)
                   .empty());
   EXPECT_EQ(headers, Text(5000, ' '));
+  EXPECT_EQ(inet_->LastFailure().reason, platform::InetFailure::CannotConnect);
+  EXPECT_FALSE(inet_->LastFailure().detail.empty());
 
   EXPECT_TRUE(HttpRequest(*inet_, "").empty());
+}
+
+// The program's end does not wait for a server: an exchange stalled on another thread ends
+// at once when the backend is abandoned, and every later one fails before connecting.
+TEST_F(Exchange, AbandonEndsAStalledExchangeAtOnce) {
+  std::atomic<bool> ended{false};
+  platform::InetFailure reason = platform::InetFailure::None;
+  std::thread worker([&] {
+    HttpRequest(*inet_, server_.Url("/stall"));
+    reason = inet_->LastFailure().reason;  // the worker's own last failure
+    ended = true;
+  });
+  // Once the server has the request, the exchange is surely under way.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server_.Requests().empty() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(ended.load());
+  const auto abandoned = std::chrono::steady_clock::now();
+  inet_->Abandon();
+  worker.join();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - abandoned).count();
+  std::cout << "abandoned exchange ended after " << seconds << " s\n";
+  EXPECT_LT(seconds, 0.5);
+  EXPECT_EQ(reason, platform::InetFailure::Abandoned);
+  EXPECT_TRUE(HttpRequest(*inet_, server_.Url("/s")).empty());
+  EXPECT_EQ(inet_->LastFailure().reason, platform::InetFailure::Abandoned);
+  EXPECT_EQ(server_.Requests().size(), 1u);
 }
 
 TEST_F(Exchange, PlainHttpDirectAndThroughAProxy) {
@@ -291,6 +325,9 @@ TEST_F(Exchange, CertificatesAreVerifiedWhateverTheRequestSays) {
     EXPECT_TRUE(
         HttpRequest(*inet_, server_.Url("/s"), 0, "", nullptr, nullptr, "", &headers).empty());
     EXPECT_EQ(headers, Text(5000, ' '));
+    EXPECT_EQ(inet_->LastFailure().reason, platform::InetFailure::Certificate);
+    EXPECT_NE(inet_->LastFailure().detail.find("certificate"), std::string::npos)
+        << inet_->LastFailure().detail;  // the TLS library's words
     ScopedEnv missingCa("DESKWATCH_CA_FILE", "/nonexistent/ca.pem");
     EXPECT_TRUE(HttpRequest(*inet_, server_.Url("/s")).empty());
     ScopedEnv lenient("DESKWATCH_INSECURE_TLS", "1");
@@ -303,6 +340,7 @@ TEST_F(Exchange, CertificatesAreVerifiedWhateverTheRequestSays) {
   ASSERT_TRUE(other.ok()) << other.error();
   ScopedEnv otherCa("DESKWATCH_CA_FILE", other.CaFile().c_str());
   EXPECT_TRUE(HttpRequest(*inet_, other.Url("/s")).empty());
+  EXPECT_EQ(inet_->LastFailure().reason, platform::InetFailure::Certificate);
   EXPECT_EQ(server_.Requests().size(), 1u);  // only the lenient request got through
 }
 

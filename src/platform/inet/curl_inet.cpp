@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/inet/abort_signal.h"
 #include "platform/inet/curl_library.h"
 #include "platform/inet/exchange.h"
 
@@ -41,6 +42,9 @@ struct Request {
 };
 
 using HandleObject = std::variant<Session, Connection, Request>;
+
+// Like the system's last-error value: each thread sees the failure of its own last send.
+thread_local InetFailureInfo t_lastFailure;
 
 class CurlInet final : public Inet {
  public:
@@ -97,7 +101,10 @@ class CurlInet final : public Inet {
   bool SendRequest(InetHandle handle, const char* headers, std::uint32_t headersLength,
                    const void* body, std::uint32_t bodyLength) override {
     auto* request = Find<Request>(handle);
-    if (request == nullptr || request->answered) return false;
+    if (request == nullptr || request->answered) {
+      t_lastFailure = {InetFailure::Other, "no request to send"};
+      return false;
+    }
     const Connection& connection = request->connection;
     inet::ExchangeRequest exchange;
     exchange.secure = (request->flags & kInetFlagSecure) != 0;
@@ -113,7 +120,9 @@ class CurlInet final : public Inet {
     exchange.bodyLength = body != nullptr ? bodyLength : 0;
     exchange.followRedirects = (request->flags & kInetFlagNoAutoRedirect) == 0;
     exchange.platformCookies = (request->flags & kInetFlagNoCookies) == 0;
+    exchange.abort = &abort_;
     inet::ExchangeResult result = inet::PerformExchange(exchange);
+    t_lastFailure = std::move(result.failure);
     if (!result.ok) return false;
     request->answered = true;
     request->body = std::move(result.body);
@@ -153,6 +162,9 @@ class CurlInet final : public Inet {
 
   bool CloseHandle(InetHandle handle) override { return handles_.erase(handle) == 1; }
 
+  InetFailureInfo LastFailure() const override { return t_lastFailure; }
+  void Abandon() override { abort_.Abort(); }
+
  private:
   InetHandle Add(HandleObject object) {
     const InetHandle handle = ++lastHandle_;
@@ -166,6 +178,7 @@ class CurlInet final : public Inet {
     return found == handles_.end() ? nullptr : std::get_if<T>(&found->second);
   }
 
+  inet::AbortSignal abort_;
   std::map<InetHandle, HandleObject> handles_;
   InetHandle lastHandle_ = 0;
 };

@@ -2,12 +2,18 @@
 // request handles recorded, performed at send time.
 #pragma once
 
+#include <curl/curl.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/inet.h"
+
 namespace dw::platform::inet {
+
+class AbortSignal;
 
 struct ExchangeRequest {
   bool secure = false;
@@ -23,15 +29,23 @@ struct ExchangeRequest {
   std::size_t bodyLength = 0;
   bool followRedirects = true;
   bool platformCookies = true;
+  AbortSignal* abort = nullptr;  // ends the exchange early when it fires; null: none
 };
 
 struct ExchangeResult {
   bool ok = false;  // a complete response arrived within the time-outs and the cap
   std::vector<std::uint8_t> body;
-  std::string headers;  // final response: status line and header lines, each ended by CR LF
+  std::string headers;      // final response: status line and header lines, each ended by CR LF
+  InetFailureInfo failure;  // why not ok
 };
 
+// With DESKWATCH_DEBUG=1 in the environment, one line per exchange goes to stderr: host,
+// path, status, body bytes, milliseconds, and the failure with curl's and the TLS library's
+// words.
 ExchangeResult PerformExchange(const ExchangeRequest& request);
+// The portable reason for a curl result code; `connected` says whether the connection (TCP
+// and TLS) had been made, `stalled` whether the stall watch gave up.
+InetFailure FailureOf(CURLcode code, bool connected, bool stalled, long osErrno);
 
 // "scheme://host:port/path" with the bytes curl cannot take in a URL percent-encoded.
 std::string ExchangeUrl(const ExchangeRequest& request);

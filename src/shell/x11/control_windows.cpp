@@ -38,7 +38,9 @@ ControlWindows::ControlWindows(Display* display, const char* displayName, const 
     if (!HasWindow(r) || r.width <= 0 || r.height <= 0) continue;
     XSetWindowAttributes a{};
     a.event_mask = ButtonPressMask | ButtonReleaseMask;
-    if (r.cls == ui::ControlClass::SuperBtn)
+    // Buttons answer the pointer; labels and pictures may have a tip to show.
+    if (r.cls == ui::ControlClass::SuperBtn || r.cls == ui::ControlClass::Label ||
+        r.cls == ui::ControlClass::PicBox)
       a.event_mask |= EnterWindowMask | LeaveWindowMask | PointerMotionMask;
     // Every control learns when it is fully covered: its painting waits until it shows.
     a.event_mask |= VisibilityChangeMask;
@@ -100,7 +102,8 @@ void ControlWindows::PublishText(int control) {
       v.textPublished = true;
     }
   }
-  if (cls == ui::ControlClass::SuperBtn) {
+  // Every button's tip; a label's or picture's once it has one.
+  if (cls == ui::ControlClass::SuperBtn || !model_.Tip(control).empty() || v.tipPublished) {
     std::string tip = TipUtf8(control);
     if (!v.tipPublished || tip != v.publishedTip) {
       SetUtf8(display_, v.window, atoms_.deskwatchTip, atoms_.utf8String, tip);
@@ -113,10 +116,13 @@ void ControlWindows::PublishText(int control) {
 void ControlWindows::PropertyChanged(int control, int number) {
   if (control < 0 || control >= static_cast<int>(views_.size()) || !views_[control].window) return;
   ui::ControlClass cls = model_.Record(control).cls;
+  const bool tip = (cls == ui::ControlClass::SuperBtn && number == ui::prop::kButtonTip) ||
+                   (cls == ui::ControlClass::Label && number == ui::prop::kLabelTip) ||
+                   (cls == ui::ControlClass::PicBox && number == ui::prop::kPicTip);
   if ((cls == ui::ControlClass::Label && number == ui::prop::kLabelCaption) ||
-      (cls == ui::ControlClass::SuperBtn &&
-       (number == ui::prop::kButtonCaption || number == ui::prop::kButtonTip)))
+      (cls == ui::ControlClass::SuperBtn && number == ui::prop::kButtonCaption) || tip)
     textDirty_.insert(control);  // published with the repaint: a handler may write twice
+  if (tip) return;               // nothing to draw
   if (cls == ui::ControlClass::PicBox) {
     // A new picture, or a new background that its transparent parts show: decode again.
     if (number == ui::prop::kPicPicture ||
@@ -126,7 +132,6 @@ void ControlWindows::PropertyChanged(int control, int number) {
       if (views_[control].player) return;
     }
   }
-  if (cls == ui::ControlClass::SuperBtn && number == ui::prop::kButtonTip) return;
   dirty_.insert(control);
 }
 

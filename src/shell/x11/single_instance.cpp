@@ -10,8 +10,10 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace dw::x11 {
@@ -19,6 +21,10 @@ namespace dw::x11 {
 namespace {
 
 constexpr char kClass[] = "deskwatch";
+// A widget that is still starting shows its window within about a second; a second start
+// waits that long, and a little more, to bring it to the front.
+constexpr auto kWaitForWindow = std::chrono::seconds(5);
+constexpr auto kLookAgainAfter = std::chrono::milliseconds(50);
 
 // X errors while looking at another process's windows (they may vanish meanwhile) are
 // expected and must not end the program, as Xlib's default handler would.
@@ -139,13 +145,20 @@ bool ManagerSupports(Display* display, Window root, Atom hint) {
   return found;
 }
 
-// Brings the widget to the front: through the window manager when it has one (a request
-// from a pager-like source, which focus-stealing rules let through), else directly.
-void Activate(Display* display, int screen, Window owner) {
+// Brings the widget to the front, once its window shows: through the window manager when it has one
+// (a request from a pager-like source, which focus-stealing rules let through), else directly.
+void Activate(Display* display, int screen, Window owner, Atom selection) {
   const Window root = RootWindow(display, screen);
   const unsigned long pid = CardinalOf(display, owner, XInternAtom(display, "_NET_WM_PID", False));
-  const Window window = FindWidgetWindow(display, root, pid);
-  if (window == 0) return;  // still starting: it will show by itself
+  Window window = FindWidgetWindow(display, root, pid);
+  const auto giveUp = std::chrono::steady_clock::now() + kWaitForWindow;
+  while (window == 0 && std::chrono::steady_clock::now() < giveUp) {
+    // Still starting: its window is not shown yet.
+    std::this_thread::sleep_for(kLookAgainAfter);
+    if (XGetSelectionOwner(display, selection) != owner) return;  // it ended meanwhile
+    window = FindWidgetWindow(display, root, pid);
+  }
+  if (window == 0) return;
   const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
   if (ManagerSupports(display, root, active)) {
     XEvent event{};
@@ -195,7 +208,7 @@ SingleInstance::SingleInstance() {
     outcome_ = Outcome::First;
     return;
   }
-  if (owner != None) Activate(display, screen, owner);
+  if (owner != None) Activate(display, screen, owner, selection);
   outcome_ = Outcome::AlreadyRunning;
   XCloseDisplay(display);
 }

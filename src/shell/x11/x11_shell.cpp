@@ -19,6 +19,7 @@
 #include "shell/x11/control_windows.h"
 #include "shell/x11/main_window.h"
 #include "shell/x11/popup_menu.h"
+#include "shell/x11/posted_work.h"
 #include "shell/x11/text_drawing.h"
 #include "shell/x11/timers.h"
 #include "shell/x11/tooltip.h"
@@ -44,6 +45,8 @@ constexpr int kTipTimer = 1 << 20;  // timer id of the tip delay, beside the con
 // A move is over once the window has rested this long with the left button up.
 constexpr int kMoveSettleTimer = kTipTimer + 1;
 constexpr int kMoveSettleMs = 250;
+constexpr int kDisplayOwner = -2;   // poll owners besides the timers
+constexpr int kPostedOwner = -3;
 
 ui::Key KeyOf(XKeyEvent& e) {
   switch (XLookupKeysym(&e, 0)) {
@@ -150,15 +153,24 @@ class X11Shell final : public Shell, public ui::ControlObserver {
       fds.clear();
       owners.clear();
       fds.push_back({ConnectionNumber(display_), POLLIN, 0});
-      owners.push_back(-2);
+      owners.push_back(kDisplayOwner);
+      if (posted_.Fd() >= 0) {
+        fds.push_back({posted_.Fd(), POLLIN, 0});
+        owners.push_back(kPostedOwner);
+      }
       timers_.CollectPollFds(fds, owners);
-      if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (poll(fds.data(), fds.size(), posted_.Fd() >= 0 ? -1 : 100) < 0) {
         if (errno == EINTR) continue;
         break;
       }
+      if (posted_.Fd() < 0) posted_.RunQueued([this] { return running_; });
       for (std::size_t i = 1; i < fds.size() && running_; ++i) {
         if (!(fds[i].revents & POLLIN)) continue;
         int id = owners[i];
+        if (id == kPostedOwner) {
+          posted_.RunQueued([this] { return running_; });
+          continue;
+        }
         if (!timers_.Consume(id)) continue;
         if (id == kTipTimer)
           Execute(interaction_->TipTimerExpired());
@@ -238,6 +250,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) override {
     if (main_) main_->SetIcon(width, height, argb);
   }
+  void Post(std::function<void()> work) override { posted_.Post(std::move(work)); }
 
   void HoldTimerWhileHidden(int timerControl) override {
     heldWhileHidden_.insert(timerControl);
@@ -478,9 +491,11 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         case ui::ActionKind::CancelTipTimer:
           timers_.Cancel(kTipTimer);
           break;
-        case ui::ActionKind::ShowTip:
-          tooltip_->Show(controls_->TipUtf8(a.control), a.at.x, a.at.y);
+        case ui::ActionKind::ShowTip: {
+          const std::string tip = controls_->TipUtf8(a.control);
+          if (!tip.empty()) tooltip_->Show(tip, a.at.x, a.at.y);
           break;
+        }
         case ui::ActionKind::HideTip:
           tooltip_->Hide();
           break;
@@ -521,6 +536,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   std::unique_ptr<x11::PopupMenu> menu_;
   ui::MenuChecks menuChecks_;
   x11::TimerSet timers_;
+  x11::PostedWork posted_;
   ShellEvents* events_ = nullptr;
   bool running_ = false;
   bool mappedOnce_ = false;

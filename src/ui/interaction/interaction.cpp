@@ -9,6 +9,18 @@ bool Interaction::IsButton(int control) const {
          layout_[control].cls == ControlClass::SuperBtn;
 }
 
+bool Interaction::BearsTip(int control) const {
+  if (control < 0 || control >= static_cast<int>(layout_.size())) return false;
+  const ControlClass cls = layout_[control].cls;
+  return cls == ControlClass::SuperBtn || cls == ControlClass::Label || cls == ControlClass::PicBox;
+}
+
+void Interaction::ArmTip(int control, Actions& out) {
+  out.push_back({ActionKind::ArmTipTimer, control});
+  tipFor_ = control;
+  tipArmed_ = true;
+}
+
 void Interaction::SetHot(int control, Actions& out) {
   if (hot_ == control) return;
   int old = hot_;
@@ -36,14 +48,17 @@ Actions Interaction::PointerEnter(int control, Point at, bool leftHeld) {
   Actions out;
   under_ = control;
   pointer_ = at;
-  if (!IsButton(control)) return out;
+  if (!IsButton(control)) {
+    // A label or picture box shows its tip, if it has one, but no pointed-at look.
+    if (BearsTip(control) && active_ && !leftHeld && pressed_ < 0) ArmTip(control, out);
+    return out;
+  }
   if (pressed_ == control) {
     pressedInside_ = true;
     out.push_back({ActionKind::Repaint, control});
   } else if (active_ && !leftHeld && pressed_ < 0) {
     SetHot(control, out);
-    out.push_back({ActionKind::ArmTipTimer, control});
-    tipArmed_ = true;
+    ArmTip(control, out);
   }
   return out;
 }
@@ -51,7 +66,10 @@ Actions Interaction::PointerEnter(int control, Point at, bool leftHeld) {
 Actions Interaction::PointerLeave(int control) {
   Actions out;
   if (under_ == control) under_ = -1;
-  if (!IsButton(control)) return out;
+  if (!IsButton(control)) {
+    if (tipFor_ == control) HideTip(out);
+    return out;
+  }
   if (pressed_ == control && pressedInside_) {
     pressedInside_ = false;
     out.push_back({ActionKind::Repaint, control});
@@ -65,14 +83,15 @@ Actions Interaction::PointerMotion(int control, Point at, bool leftHeld) {
   Actions out;
   pointer_ = at;
   under_ = control;
-  if (!IsButton(control) || pressed_ >= 0) return out;
+  if (pressed_ >= 0) return out;
+  if (!IsButton(control)) {
+    if (BearsTip(control) && active_ && !leftHeld && !tipShown_) ArmTip(control, out);
+    return out;
+  }
   // Pointed at begins only while the window is active and the left button is up; a
   // pointer that entered with the button held becomes pointing once it moves freed.
   if (hot_ != control && active_ && !leftHeld) SetHot(control, out);
-  if (hot_ == control && !tipShown_) {
-    out.push_back({ActionKind::ArmTipTimer, control});  // a moving pointer is not resting
-    tipArmed_ = true;
-  }
+  if (hot_ == control && !tipShown_) ArmTip(control, out);  // a moving pointer is not resting
   return out;
 }
 
@@ -160,9 +179,13 @@ Actions Interaction::TipTimerExpired() {
   Actions out;
   if (!tipArmed_) return out;  // cancelled meanwhile
   tipArmed_ = false;
-  if (hot_ >= 0 && pressed_ < 0 && active_ && !tipShown_) {
+  // A button's tip follows the pointed-at button; another control's, the control under
+  // the pointer.
+  const int target = IsButton(tipFor_) ? hot_ : (under_ == tipFor_ ? tipFor_ : -1);
+  if (target >= 0 && pressed_ < 0 && active_ && !tipShown_) {
     tipShown_ = true;
-    out.push_back({ActionKind::ShowTip, hot_, pointer_});
+    tipFor_ = target;
+    out.push_back({ActionKind::ShowTip, target, pointer_});
   }
   return out;
 }

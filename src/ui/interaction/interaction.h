@@ -44,7 +44,7 @@ struct Action {
 
 using Actions = std::vector<Action>;
 
-// How long the pointer rests on a button before its tip shows.
+// How long the pointer rests on a control before its tip shows.
 inline constexpr int kTipDelayMs = 500;
 
 // What a button shows, from its state: caption and background colours, its edge and the
@@ -92,6 +92,9 @@ class Interaction {
 
  private:
   bool IsButton(int control) const;
+  // Buttons, labels and picture boxes may have a tip; the backend shows none when it is empty.
+  bool BearsTip(int control) const;
+  void ArmTip(int control, Actions& out);
   void SetHot(int control, Actions& out);
   void SetFocus(int control, Actions& out);
   void HideTip(Actions& out);
@@ -105,6 +108,7 @@ class Interaction {
   int pressed_ = -1;    // the button the left button went down on
   bool pressedInside_ = false;
   int focus_ = -1;
+  int tipFor_ = -1;  // the control whose tip is armed or shown
   bool tipArmed_ = false;
   bool tipShown_ = false;
   bool spaceDown_ = false;  // ignore key repeats of Space until it is released

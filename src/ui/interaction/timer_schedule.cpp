@@ -9,6 +9,13 @@ std::int64_t RoundToSecond(std::int64_t ns) {
   if (r < 0) r += kNsPerSecond;
   return t - r;
 }
+
+// The first turn of the second after ns (ns itself excluded).
+std::int64_t NextSecond(std::int64_t ns) {
+  std::int64_t r = ns % kNsPerSecond;
+  if (r < 0) r += kNsPerSecond;
+  return ns - r + kNsPerSecond;
+}
 }  // namespace
 
 bool AlignsToSecond(int periodMs) {
@@ -16,7 +23,7 @@ bool AlignsToSecond(int periodMs) {
 }
 
 std::int64_t FirstAlignedDue(std::int64_t nowNs, int periodMs) {
-  return RoundToSecond(nowNs + std::int64_t{periodMs} * 1'000'000) + kAlignSlackNs;
+  return NextSecond(nowNs + std::int64_t{periodMs} * 1'000'000 - kNsPerSecond) + kAlignSlackNs;
 }
 
 std::int64_t NextAlignedDue(std::int64_t dueNs, std::int64_t nowNs, int periodMs) {

@@ -1,7 +1,7 @@
 // When a periodic timer fires. Timers whose period is a whole number of seconds keep to the
 // turn of the wall-clock second, just after it, so a once-a-second clock shows every
-// seconds value once; the first event still comes about one period after the period was
-// written. Times are nanoseconds of the wall clock.
+// seconds value once; the first event comes within the last second of one period after the
+// period was written. Times are nanoseconds of the wall clock.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,9 @@ inline constexpr std::int64_t kAlignSlackNs = 5'000'000;
 
 bool AlignsToSecond(int periodMs);
 
-// The first event after the period was written at `now`: the turn of the second nearest to
-// now + period (so between half a second and one and a half seconds for 1000 ms), plus the
-// slack.
+// The first event after the period was written at `now`: the first turn of the second after
+// now + period - 1 s, plus the slack. For 1000 ms that is the next turn of the second, so a
+// clock that showed the current second when its period was written misses none.
 std::int64_t FirstAlignedDue(std::int64_t nowNs, int periodMs);
 
 // The next event after the one due at `due` has been delivered at `now`: one period later,
