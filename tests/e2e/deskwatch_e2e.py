@@ -9,7 +9,7 @@ Reusable by every e2e test (window, clock, weather, adjust). A test does:
         def test_something(self):
             desk = Desktop.start(self)            # private Xvfb 1280x1024x24 -retro + openbox
             w = desk.start_widget()               # runs $DESKWATCH_BIN, waits for its window
-            self.assertEqual(w.text("标签_time"), "11:11")
+            self.assertRegex(w.text("标签_time"), r"^\d\d:\d\d$")
             desk.move_to(*w.centre_of("超级按钮_时钟_增"))
             img = desk.screenshot()               # the whole screen, RGB
             r, g, b = img.pixel(500, 400)

@@ -9,8 +9,10 @@ figures and checks them:
   - resident memory grows by at most 1 MB from the end of the warm-up (the first refresh of
     the timer) to the end (not checked for sanitizer builds);
   - descriptors and threads at the end as after the warm-up; while an exchange runs, at most
-    three more descriptors (its socket and the transfer's wake-up pair) and no more threads;
-  - the seconds label never more than the stall time-out (+2 s) behind the real clock;
+    three more descriptors (its socket and the transfer's wake-up pair) and one more thread
+    (the refresh's own);
+  - the seconds label never more than 2 s behind the real clock: the exchanges run off the
+    GUI thread, so even a stalled one does not hold the clock;
   - the weather labels keep the good page's weather through every bad answer.
 
 Usage: soak.py MINUTES   (DESKWATCH_BIN names the binary; SOAK_CSV=file keeps the samples)
@@ -213,12 +215,11 @@ def report(minutes, samples, lags, answers, warm, weather_lost, failures):
     if last[2] != base[2] or max(s[2] for s in after) > base[2] + 3:
         failures.append("open descriptors changed: %d after warm-up, %d at the end, max %d"
                         % (base[2], last[2], max(s[2] for s in after)))
-    if last[3] != base[3] or max(s[3] for s in after) > base[3]:
+    if last[3] != base[3] or max(s[3] for s in after) > base[3] + 1:
         failures.append("threads changed: %d after warm-up, %d at the end, max %d"
                         % (base[3], last[3], max(s[3] for s in after)))
-    # The label shows whole seconds and the exchange notices a stall within a second of the
-    # time-out: two seconds of slack.
-    if lags and max(lags) > STALL + 2:
+    # The label shows whole seconds, read a moment after the tick on a loaded machine.
+    if lags and max(lags) > 2:
         failures.append("the seconds label fell %d s behind" % max(lags))
     if weather_lost:
         failures.append("the good weather was lost in %d samples" % weather_lost)
