@@ -48,13 +48,15 @@ class ResponsiveTest(unittest.TestCase):
 
     def test_slow_server_at_start_shows_the_window_with_the_time_then_the_weather(self):
         srv, w = self.start("slow %d" % SLOW, {"DESKWATCH_DEBUG": "1"})
-        read_at = time.time()
+        before = time.time()
         # Read at once after mapping: the first tick ran before the window showed, and the
         # weather is still on its way.
         shown = (w.text("标签_time"), w.text("标签_time1"), w.text("标签_day"))
+        after = time.time()
         self.assertLess(w.mapped_after, SHOWN_WITHIN)
         self.assertEqual(self.weather(w), LAYOUT_WEATHER)
-        real = {time.strftime("%H:%M:%S", time.localtime(read_at - d)) for d in range(0, 4)}
+        real = {time.strftime("%H:%M:%S", time.localtime(t))
+                for t in range(int(before) - 3, int(after) + 1)}
         self.assertIn("%s:%s" % shown[:2], real)
         self.assertNotEqual(shown[2], "标签")
         self.assertRegex(shown[2], r"周. \d\d-\d\d\r\n$")

@@ -54,9 +54,11 @@ class WindowTest(unittest.TestCase):
     def test_clock_is_right_from_the_first_frame_and_the_rest_shows_the_layout(self):
         # Read at once after the window is mapped: the first tick ran before it was shown, so
         # the layout's "11:11", "59" and "标签" never reach the screen.
-        read_at = time.time()
+        before = time.time()
         shown = "%s:%s" % (self.w.text("标签_time"), self.w.text("标签_time1"))
-        real = {time.strftime("%H:%M:%S", time.localtime(read_at - d)) for d in range(0, 4)}
+        after = time.time()
+        real = {time.strftime("%H:%M:%S", time.localtime(t))
+                for t in range(int(before) - 3, int(after) + 1)}
         self.assertIn(shown, real)
         self.assertRegex(self.w.text("标签_day"), r"周. \d\d-\d\d\r\n$")
         self.assertEqual(self.w.text("标签_天气2"), "N°△\r\nN°△")
