@@ -42,6 +42,7 @@ Every answer closes its connection. The server exits when its parent process end
 import argparse
 import os
 import socket
+import socketserver
 import ssl
 import struct
 import subprocess
@@ -277,6 +278,12 @@ def content_type(path):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+    def server_bind(self):
+        # HTTPServer's own looks the address up in DNS (socket.getfqdn), which stalls for
+        # seconds on a machine whose resolver cannot be reached; the name is never used here.
+        socketserver.TCPServer.server_bind(self)
+        self.server_name, self.server_port = self.server_address[:2]
 
     def handle_error(self, request, client_address):
         pass  # clients that give up (time-outs, rejected certificates) are expected
