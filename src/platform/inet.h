@@ -1,7 +1,8 @@
 // The eight operations of one synchronous HTTP(S) exchange: open a session, connect, open a
 // request, set an option, send, read the body, query the response headers, close a handle.
 // The web layer drives them in that order; the libcurl backend (platform/inet/curl_inet.h)
-// provides them on Linux, and unit tests use a recording fake.
+// provides them on Linux, the WinINet one (platform/inet/win32/wininet_inet.h) on Windows,
+// and unit tests use a recording fake.
 //
 // A handle is a non-zero number; 0 means the operation failed. Optional texts are null
 // pointers when absent. Everything runs on the calling thread and blocks until done; one

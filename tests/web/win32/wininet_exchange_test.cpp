@@ -1,7 +1,8 @@
 // HttpRequest through the WinINet backend under Wine, against the local HTTPS test servers
 // that wine_web_run.py starts: what the server receives, redirects, cookies in WinINet's own
 // store, certificates checked against the system store, time-outs including a TLS handshake
-// that never ends, the body cap, and a program that exits while such an exchange still hangs.
+// that never ends, the body cap, why failures failed, abandoning, and a program that exits
+// while such an exchange still hangs.
 // clang-format off
 #include <winsock2.h>
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -371,6 +373,64 @@ TEST_F(WinExchange, PlainHttpDirectAndThroughAProxy) {
   // WinINet names the port in the absolute form.
   EXPECT_EQ(requests[1].rfind("GET http://weather.test:80/s HTTP/1.1\r\n", 0), 0u) << requests[1];
   EXPECT_NE(requests[1].find("\r\nHost: weather.test\r\n"), std::string::npos) << requests[1];
+}
+
+TEST_F(WinExchange, FailuresSayWhy) {
+  SilentListener listener;
+  ASSERT_GT(listener.port(), 0);
+  using platform::InetFailure;
+  const std::string localhost = "https://localhost:";
+  const struct {
+    const char* what;
+    std::string url;
+    const char* variable;  // a time-out shortened for the case, or null
+    InetFailure reason;
+  } cases[] = {
+      {"answered", Url("/s"), nullptr, InetFailure::None},
+      {"refused", localhost + std::to_string(RefusingPort()) + "/s", nullptr,
+       InetFailure::CannotConnect},
+      {"handshake never answered", localhost + std::to_string(listener.port()) + "/s",
+       "DESKWATCH_NET_CONNECT_SECONDS", InetFailure::CannotConnect},
+      {"untrusted certificate", localhost + Env("DESKWATCH_TEST_UNTRUSTED_PORT") + "/s", nullptr,
+       InetFailure::Certificate},
+      {"certificate for another name", localhost + Env("DESKWATCH_TEST_OTHERNAME_PORT") + "/s",
+       nullptr, InetFailure::Certificate},
+      {"silent after the request", Url("/silent"), "DESKWATCH_NET_STALL_SECONDS",
+       InetFailure::TimedOut},
+      {"silent in the body", Url("/stall"), "DESKWATCH_NET_STALL_SECONDS", InetFailure::TimedOut},
+      {"cut in the body", Url("/reset"), nullptr, InetFailure::Broken},
+      {"over the cap", Url("/huge?mb=33"), nullptr, InetFailure::TooLarge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<ScopedEnv> limit;
+    if (c.variable != nullptr) limit.emplace(c.variable, "2");
+    HttpRequest(*inet_, c.url);
+    const platform::InetFailureInfo failure = inet_->LastFailure();
+    std::cout << c.what << ": " << static_cast<int>(failure.reason) << " " << failure.detail
+              << "\n";
+    EXPECT_EQ(failure.reason, c.reason) << failure.detail;
+  }
+}
+
+TEST_F(WinExchange, AbandonEndsAHangingExchangeAtOnceAndEveryLaterOne) {
+  SilentListener listener;
+  ASSERT_GT(listener.port(), 0);
+  const std::string url = "https://localhost:" + std::to_string(listener.port()) + "/s";
+  platform::InetFailure reason = platform::InetFailure::None;
+  std::thread caller([&] {
+    HttpRequest(*inet_, url);
+    reason = inet_->LastFailure().reason;
+  });
+  Sleep(500);
+  const auto start = std::chrono::steady_clock::now();
+  inet_->Abandon();
+  caller.join();
+  EXPECT_LT(SecondsSince(start), 1.0);
+  EXPECT_EQ(reason, platform::InetFailure::Abandoned);
+  EXPECT_TRUE(HttpRequest(*inet_, Url("/s")).empty());
+  EXPECT_EQ(inet_->LastFailure().reason, platform::InetFailure::Abandoned);
+  EXPECT_TRUE(Requests().empty());
 }
 
 // The program ends while an exchange that nothing can release still hangs in WinINet: the

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "platform/inet/redirect_target.h"
@@ -267,6 +268,47 @@ bool PerformWinExchange(const WinExchangeRequest& request, const NetSettings& se
     if (nextVerb != verb) withBody = false;
     verb = nextVerb;
     target = next;
+  }
+}
+
+InetFailureInfo FailureOfExchange(const WinExchangeResult& result) {
+  if (result.tooLarge) return {InetFailure::TooLarge, "the body passed the cap"};
+  if (result.redirects) return {InetFailure::Other, "too many redirects, or one to nowhere"};
+  std::string detail;
+  if (result.error != 0) {
+    detail = "WinINet error " + std::to_string(result.error);
+    char words[256] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        GetModuleHandleA("wininet.dll"), result.error, 0, words,
+                                        sizeof words, nullptr);
+    std::string text(words, length);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+      text.pop_back();
+    if (!text.empty()) detail += " (" + text + ")";
+  }
+  if (result.timedOut) return {InetFailure::TimedOut, detail};
+  switch (result.error) {
+    case ERROR_INTERNET_NAME_NOT_RESOLVED:
+      return {InetFailure::NoNetwork, detail};
+    case ERROR_INTERNET_CANNOT_CONNECT:
+      return {InetFailure::CannotConnect, detail};
+    case ERROR_INTERNET_TIMEOUT:
+      return {InetFailure::TimedOut, detail};
+    case ERROR_INTERNET_INVALID_CA:
+    case ERROR_INTERNET_SEC_CERT_CN_INVALID:
+    case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
+    case ERROR_INTERNET_SEC_CERT_ERRORS:
+    case ERROR_INTERNET_SEC_CERT_REV_FAILED:
+    case ERROR_INTERNET_SEC_CERT_REVOKED:
+    case ERROR_INTERNET_SEC_INVALID_CERT:
+      return {InetFailure::Certificate, detail};
+    case ERROR_INTERNET_CONNECTION_ABORTED:
+    case ERROR_INTERNET_CONNECTION_RESET:
+    case ERROR_HTTP_INVALID_SERVER_RESPONSE:
+    case ERROR_HTTP_HEADER_NOT_FOUND:
+      return {InetFailure::Broken, detail};
+    default:
+      return {InetFailure::Other, detail};
   }
 }
 

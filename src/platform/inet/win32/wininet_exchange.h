@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/inet.h"
 #include "platform/inet/net_settings.h"
 #include "platform/inet/watched_exchange.h"
 
@@ -41,6 +42,9 @@ struct WinExchangeResult {
 // True when a complete response arrived within the cap. The time-outs of the settings are
 // set on the request; the progress hears of every step, and an abandoned exchange stops at
 // the next one it can.
+// Why a failed exchange failed, in the seam's words, with WinINet's code and text.
+InetFailureInfo FailureOfExchange(const WinExchangeResult& result);
+
 bool PerformWinExchange(const WinExchangeRequest& request, const NetSettings& settings,
                         ExchangeProgress& progress, WinExchangeResult& result);
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -56,6 +58,77 @@ bool IsPlainHostName(const char* host) {
     if (!ok) return false;
   }
   return true;
+}
+
+// Like the system's last-error value: each thread sees the failure of its own last send.
+thread_local InetFailureInfo t_lastFailure;
+
+InetFailureInfo FailureOf(inet::WatchOutcome outcome, const inet::WinExchangeResult& result) {
+  switch (outcome) {
+    case inet::WatchOutcome::Completed:
+      return {InetFailure::None, std::string()};
+    case inet::WatchOutcome::Failed:
+      return inet::FailureOfExchange(result);
+    case inet::WatchOutcome::ConnectLimit:
+      return {InetFailure::CannotConnect, "no connection within the connect time-out"};
+    case inet::WatchOutcome::StallLimit:
+      return {InetFailure::TimedOut, "the answer stalled"};
+    case inet::WatchOutcome::TotalLimit:
+      return {InetFailure::TimedOut, "the whole exchange took too long"};
+    case inet::WatchOutcome::Aborted:
+      return {InetFailure::Abandoned, std::string()};
+    case inet::WatchOutcome::TooManyHanging:
+      return {InetFailure::Other, "too many earlier exchanges still hang"};
+  }
+  return {InetFailure::Other, std::string()};
+}
+
+const char* FailureName(InetFailure failure) {
+  switch (failure) {
+    case InetFailure::None:
+      return "none";
+    case InetFailure::NoNetwork:
+      return "no network";
+    case InetFailure::CannotConnect:
+      return "cannot connect";
+    case InetFailure::Certificate:
+      return "certificate not trusted";
+    case InetFailure::TimedOut:
+      return "timed out";
+    case InetFailure::Broken:
+      return "connection broken";
+    case InetFailure::TooLarge:
+      return "too large";
+    case InetFailure::Abandoned:
+      return "abandoned";
+    case InetFailure::Other:
+      break;
+  }
+  return "failed";
+}
+
+// DESKWATCH_DEBUG=1: one line per exchange on stderr, as the other backend writes it.
+void LogExchange(const inet::WinExchangeRequest& request, const std::string& headers,
+                 std::size_t bodySize, const InetFailureInfo& failure,
+                 std::chrono::steady_clock::duration took) {
+  const char* debug = std::getenv("DESKWATCH_DEBUG");
+  if (debug == nullptr || std::strcmp(debug, "1") != 0) return;
+  const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+  std::string path = request.path.substr(0, 200);
+  for (char& c : path)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  std::string outcome;
+  if (failure.reason == InetFailure::None) {
+    const std::string status = headers.substr(0, headers.find("\r\n"));
+    const auto space = status.find(' ');
+    outcome = space == std::string::npos ? "?" : status.substr(space + 1, 3);
+  } else {
+    outcome = std::string("failed (") + FailureName(failure.reason);
+    if (!failure.detail.empty()) outcome += ": " + failure.detail;
+    outcome += ")";
+  }
+  std::fprintf(stderr, "deskwatch: %s %s:%d%s -> %s, %zu bytes, %lld ms\n", request.verb.c_str(),
+               request.host.c_str(), request.port, path.c_str(), outcome.c_str(), bodySize, ms);
 }
 
 class WinInet final : public Inet {
@@ -114,7 +187,10 @@ class WinInet final : public Inet {
   bool SendRequest(InetHandle handle, const char* headers, std::uint32_t headersLength,
                    const void* body, std::uint32_t bodyLength) override {
     auto* request = Find<Request>(handle);
-    if (request == nullptr || request->answered) return false;
+    if (request == nullptr || request->answered) {
+      t_lastFailure = {InetFailure::Other, "no request to send"};
+      return false;
+    }
     const Connection& connection = request->connection;
     // The exchange gets copies of everything: it may outlive this call.
     auto exchange = std::make_shared<inet::WinExchangeRequest>();
@@ -139,10 +215,20 @@ class WinInet final : public Inet {
     const inet::WatchLimits limits{std::chrono::seconds(settings.connectSeconds),
                                    std::chrono::seconds(settings.stallSeconds),
                                    std::chrono::seconds(settings.totalSeconds)};
+    const auto start = std::chrono::steady_clock::now();
     const inet::WatchOutcome outcome = inet::RunWatched(
         limits, abort_, [exchange, settings, result](inet::ExchangeProgress& progress) {
           return inet::PerformWinExchange(*exchange, settings, progress, *result);
         });
+    // The result is the job's until the job has ended: read only after a completed or failed
+    // run, never after the watchdog gave up on it.
+    const bool ended =
+        outcome == inet::WatchOutcome::Completed || outcome == inet::WatchOutcome::Failed;
+    t_lastFailure = FailureOf(outcome, ended ? *result : inet::WinExchangeResult());
+    const bool answered = outcome == inet::WatchOutcome::Completed;
+    LogExchange(*exchange, answered ? result->headers : std::string(),
+                answered ? result->body.size() : 0, t_lastFailure,
+                std::chrono::steady_clock::now() - start);
     if (outcome != inet::WatchOutcome::Completed) return false;
     request->answered = true;
     request->body = std::move(result->body);
@@ -181,6 +267,9 @@ class WinInet final : public Inet {
   }
 
   bool CloseHandle(InetHandle handle) override { return handles_.erase(handle) == 1; }
+
+  InetFailureInfo LastFailure() const override { return t_lastFailure; }
+  void Abandon() override { abort_.Abort(); }
 
  private:
   InetHandle Add(HandleObject object) {

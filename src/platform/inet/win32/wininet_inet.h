@@ -7,6 +7,7 @@
 //
 // Environment read at every exchange:
 //   DESKWATCH_INSECURE_TLS=1     no certificate or host name verification
+//   DESKWATCH_DEBUG=1            one line per exchange on stderr
 //   DESKWATCH_NET_CONNECT_SECONDS, DESKWATCH_NET_STALL_SECONDS, DESKWATCH_NET_TOTAL_SECONDS
 //                                shorter time-outs, for tests only (defaults 15, 30, 120)
 #pragma once
