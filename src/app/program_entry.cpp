@@ -6,17 +6,15 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/data_paths.h"
 #include "app/home.h"
+#include "app/system.h"
 #include "assets/assets.h"
 #include "clock/calendar_texts.h"
 #include "clock/clock_tick.h"
 #include "platform/autostart.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/inet/curl_inet.h"
 #include "platform/memory.h"
-#include "shell/x11/x11_shell.h"
 #include "ui/main_layout.h"
 #include "ui/picture/picture.h"
 #include "ui/scale.h"
@@ -100,9 +98,9 @@ GlobalState g_state;
 
 int ProgramEntry() {
   // The web backend's library loads on another core while the window is built.
-  std::unique_ptr<platform::Inet> inet = platform::MakeCurlInet();
+  std::unique_ptr<platform::Inet> inet = MakeSystemInet();
   std::string error;
-  std::unique_ptr<shell::Shell> shell = x11::OpenX11Shell(LoadFontConfig(ThisProgram()), error);
+  std::unique_ptr<shell::Shell> shell = OpenSystemShell(error);
   if (!shell) {
     std::fprintf(stderr, "deskwatch: %s\n", error.c_str());
     return 255;

@@ -1,0 +1,38 @@
+// An off-screen picture for GDI: a 32-bit top-down DIB section selected into its own memory
+// DC, whose pixels are the 0xAARRGGBB words of the picture code.
+#pragma once
+
+#include "shell/win32/windows.h"
+
+#include <cstdint>
+
+#include "ui/layout.h"
+#include "ui/picture/picture.h"
+
+namespace dw::win32 {
+
+class Bitmap {
+ public:
+  Bitmap(int width, int height);
+  ~Bitmap();
+  Bitmap(const Bitmap&) = delete;
+  Bitmap& operator=(const Bitmap&) = delete;
+
+  bool Valid() const { return dc_ != nullptr && bits_ != nullptr; }
+  HDC Dc() const { return dc_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  void Fill(int x, int y, int w, int h, ui::Colour colour);
+  // Copies the frame's pixels to (x, y), clipped to the bitmap.
+  void Put(const ui::Frame& frame, int x, int y);
+
+ private:
+  int width_, height_;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  std::uint32_t* bits_ = nullptr;
+};
+
+}  // namespace dw::win32

@@ -1,0 +1,184 @@
+#include "shell/win32/main_window.h"
+
+#include "shell/win32/wide_text.h"
+#include "ui/picture/geometry.h"
+#include "ui/picture/picture.h"
+
+namespace dw::win32 {
+
+namespace {
+constexpr DWORD kStyle = WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX;
+}  // namespace
+
+MainWindow::MainWindow(const ui::WindowRecord& record, const ByteSet& backgroundPicture,
+                       void* shell) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  // An owned window gets no taskbar button; its owner, a tool window, is never shown.
+  owner_ = CreateWindowExW(WS_EX_TOOLWINDOW, kOwnerClass, kTitle, WS_POPUP, 0, 0, 0, 0, nullptr,
+                           nullptr, instance, nullptr);
+  if (owner_) SetWindowLongPtrW(owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(shell));
+  // Centred on the primary monitor, each division truncated toward zero, until moved.
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - record.width) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - record.height) / 2;
+  window_ = CreateWindowExW(0, kMainClass, kTitle, kStyle, x, y, record.width, record.height,
+                            owner_, nullptr, instance, shell);
+  if (!window_) return;
+  RECT client{};
+  GetClientRect(window_, &client);
+  const int cw = client.right, ch = client.bottom;
+  background_ = std::make_unique<Bitmap>(cw, ch);
+  background_->Fill(0, 0, cw, ch, record.background);
+  // The background picture by the rule of display mode 2, its transparent parts mixed with
+  // the window's background colour.
+  if (auto decoded = ui::DecodePicture(backgroundPicture, record.background)) {
+    const ui::Frame& full = decoded->frames.front();
+    const ui::Rect r = ui::PictureRect(2, cw, ch, full.width, full.height);
+    if (r.width == full.width && r.height == full.height)
+      background_->Put(full, r.x, r.y);
+    else if (r.width > 0 && r.height > 0)
+      background_->Put(ui::ScaleFrame(full, r.width, r.height), r.x, r.y);
+  }
+  SetFocusName("");
+}
+
+MainWindow::~MainWindow() {
+  Destroy();
+  if (owner_) DestroyWindow(owner_);
+  if (icon_) DestroyIcon(icon_);
+}
+
+void MainWindow::Destroy() {
+  if (!window_) return;
+  ClearTextProperty(window_, kPropState);
+  ClearTextProperty(window_, kPropFocus);
+  ClearTextProperty(window_, kPropNote);
+  HWND w = window_;
+  window_ = nullptr;
+  DestroyWindow(w);
+}
+
+void MainWindow::Show() {
+  if (!window_) return;
+  ShowWindow(window_, SW_SHOW);
+  SetForegroundWindow(window_);
+  UpdateWindow(window_);
+}
+
+void MainWindow::Move(int x, int y) {
+  if (window_)
+    SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+ui::ScreenRect MainWindow::Rect() const {
+  RECT r{};
+  if (window_) GetWindowRect(window_, &r);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void MainWindow::SetStacking(ui::Stacking stacking) {
+  stacking_ = stacking;
+  if (!window_) return;
+  HWND after = stacking == ui::Stacking::KeepAbove ? HWND_TOPMOST : HWND_NOTOPMOST;
+  SetWindowPos(window_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (stacking == ui::Stacking::KeepBelow)
+    SetWindowPos(window_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void MainWindow::SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) {
+  if (!window_ || width <= 0 || height <= 0 ||
+      argb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return;
+  BITMAPV5HEADER h{};
+  h.bV5Size = sizeof h;
+  h.bV5Width = width;
+  h.bV5Height = -height;
+  h.bV5Planes = 1;
+  h.bV5BitCount = 32;
+  h.bV5Compression = BI_BITFIELDS;
+  h.bV5RedMask = 0x00FF0000;
+  h.bV5GreenMask = 0x0000FF00;
+  h.bV5BlueMask = 0x000000FF;
+  h.bV5AlphaMask = 0xFF000000;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS,
+                                    &bits, nullptr, 0);
+  ReleaseDC(nullptr, screen);
+  if (!colour) return;
+  std::copy(argb.begin(), argb.end(), static_cast<std::uint32_t*>(bits));
+  HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
+  ICONINFO info{TRUE, 0, 0, mask, colour};
+  HICON icon = CreateIconIndirect(&info);
+  DeleteObject(mask);
+  DeleteObject(colour);
+  if (!icon) return;
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  if (icon_) DestroyIcon(icon_);
+  icon_ = icon;
+}
+
+void MainWindow::SetShape(const std::vector<shell::ShapeRect>& rects) {
+  if (!window_) return;
+  // One region from all the rectangles at once: combining them one by one would take
+  // a moment for the few hundred rows of a disc.
+  std::vector<RECT> list;
+  list.reserve(rects.size());
+  RECT bound{0, 0, 0, 0};
+  for (const shell::ShapeRect& r : rects) {
+    if (r.width <= 0 || r.height <= 0) continue;
+    RECT rc{r.x, r.y, r.x + r.width, r.y + r.height};
+    if (list.empty())
+      bound = rc;
+    else
+      UnionRect(&bound, &bound, &rc);
+    list.push_back(rc);
+  }
+  std::vector<char> data(sizeof(RGNDATAHEADER) + list.size() * sizeof(RECT));
+  auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
+  header->dwSize = sizeof(RGNDATAHEADER);
+  header->iType = RDH_RECTANGLES;
+  header->nCount = static_cast<DWORD>(list.size());
+  header->nRgnSize = static_cast<DWORD>(list.size() * sizeof(RECT));
+  header->rcBound = bound;
+  if (!list.empty())
+    std::copy(list.begin(), list.end(),
+              reinterpret_cast<RECT*>(data.data() + sizeof(RGNDATAHEADER)));
+  HRGN region = ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()),
+                                reinterpret_cast<RGNDATA*>(data.data()));
+  // The system owns the region once it is set.
+  if (region && !SetWindowRgn(window_, region, TRUE)) DeleteObject(region);
+}
+
+void MainWindow::SetAlpha(int level) {
+  if (!window_) return;
+  if (level < 0) level = 0;
+  if (level > 255) level = 255;
+  const LONG_PTR ex = GetWindowLongPtrW(window_, GWL_EXSTYLE);
+  if (!(ex & WS_EX_LAYERED)) SetWindowLongPtrW(window_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+  SetLayeredWindowAttributes(window_, 0, static_cast<BYTE>(level), LWA_ALPHA);
+  alpha_ = level;
+}
+
+void MainWindow::SetStateText(const std::string& utf8) {
+  if (!window_ || state_ == utf8) return;
+  state_ = utf8;
+  SetTextProperty(window_, kPropState, Wide(utf8));
+}
+
+void MainWindow::SetFocusName(const std::string& utf8) {
+  if (!window_ || focus_ == utf8) return;
+  focus_ = utf8;
+  SetTextProperty(window_, kPropFocus, Wide(utf8));
+}
+
+void MainWindow::SetNoteText(const std::string& utf8) {
+  if (window_) SetTextProperty(window_, kPropNote, Wide(utf8));
+}
+
+void MainWindow::OnPaint(HDC dc) {
+  if (background_)
+    BitBlt(dc, 0, 0, background_->Width(), background_->Height(), background_->Dc(), 0, 0, SRCCOPY);
+}
+
+}  // namespace dw::win32

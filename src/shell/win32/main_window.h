@@ -1,0 +1,65 @@
+// The widget's top-level window on Win32: a thin fixed frame and no caption, owned by an
+// invisible tool window so that it has no taskbar button, its client area painted with the
+// background picture. It carries the shape, the per-window alpha, the stacking and the
+// texts published for automation (the state line, the focused control).
+#pragma once
+
+#include "shell/win32/windows.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/desktop.h"
+#include "shell/win32/bitmap.h"
+#include "text/values.h"
+#include "ui/layout.h"
+#include "ui/placement.h"
+
+namespace dw::win32 {
+
+// The window classes of the main window and of its invisible owner.
+inline constexpr const wchar_t* kMainClass = L"deskwatch";
+inline constexpr const wchar_t* kOwnerClass = L"deskwatch.owner";
+inline constexpr const wchar_t* kTitle = L"deskwatch";
+
+class MainWindow {
+ public:
+  // `shell` goes to the window's user data for the window procedure.
+  MainWindow(const ui::WindowRecord& record, const ByteSet& backgroundPicture, void* shell);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  bool Valid() const { return window_ != nullptr; }
+  HWND Handle() const { return window_; }
+
+  void Show();
+  void Move(int x, int y);
+  ui::ScreenRect Rect() const;
+  void SetStacking(ui::Stacking stacking);
+  ui::Stacking Stacking() const { return stacking_; }
+  void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb);
+  void SetShape(const std::vector<shell::ShapeRect>& rects);
+  void SetAlpha(int level);
+  std::optional<int> Alpha() const { return alpha_; }
+  void SetStateText(const std::string& utf8);
+  void SetFocusName(const std::string& utf8);
+  // The note shown by the window (about the program), empty when none.
+  void SetNoteText(const std::string& utf8);
+  void OnPaint(HDC dc);
+  void Destroy();
+
+ private:
+  HWND owner_ = nullptr;
+  HWND window_ = nullptr;
+  HICON icon_ = nullptr;
+  std::unique_ptr<Bitmap> background_;  // the client area's picture
+  ui::Stacking stacking_ = ui::Stacking::Normal;
+  std::optional<int> alpha_;
+  std::optional<std::string> state_, focus_;
+};
+
+}  // namespace dw::win32

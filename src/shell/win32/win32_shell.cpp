@@ -1,0 +1,573 @@
+// The shell on Win32: owns the main window, the control windows, the tip and the timers,
+// turns window messages into the interaction's input and runs the message loop.
+#include "shell/win32/win32_shell.h"
+
+#include "shell/win32/windows.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+
+#include "shell/win32/control_windows.h"
+#include "shell/win32/gdi_text.h"
+#include "shell/win32/main_window.h"
+#include "shell/win32/single_instance.h"
+#include "shell/win32/timers.h"
+#include "shell/win32/tooltip.h"
+#include "shell/win32/wide_text.h"
+#include "ui/interaction/interaction.h"
+#include "ui/properties.h"
+
+namespace dw::win32 {
+
+using shell::ControlEvent;
+using shell::ShapeRect;
+using shell::ShellEvents;
+
+namespace {
+
+constexpr int kTipTimer = 1 << 20;  // timer id of the tip delay, beside the control indexes
+// Work handed over by another thread is waiting (posted to the owner window).
+constexpr UINT kWorkMessage = WM_APP + 1;
+// Outside every window of the widget.
+constexpr int kOutside = -2;
+
+ui::Key KeyOf(WPARAM vk) {
+  switch (vk) {
+    case VK_ESCAPE:
+      return ui::Key::Escape;
+    case VK_RETURN:
+      return ui::Key::Enter;
+    case VK_TAB:
+      return ui::Key::Tab;
+    case VK_SPACE:
+      return ui::Key::Space;
+    default:
+      return ui::Key::Other;
+  }
+}
+
+ui::Modifiers Mods() {
+  return ui::Modifiers{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
+                       GetKeyState(VK_MENU) < 0};
+}
+
+class Win32Shell;
+Win32Shell* ShellOf(HWND window);
+
+LRESULT CALLBACK MainProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK OwnerProc(HWND, UINT, WPARAM, LPARAM);
+
+class Win32Shell final : public shell::Shell, public ui::ControlObserver {
+ public:
+  Win32Shell() = default;
+
+  ~Win32Shell() override {
+    if (model_) model_->SetObserver(nullptr);
+    controls_.reset();
+    tooltip_.reset();
+    timers_.reset();
+    main_.reset();
+  }
+
+  bool CreateMainWindow(ui::ControlModel& model, const ui::WindowRecord& window,
+                        const ByteSet& backgroundPicture) override {
+    main_ = std::make_unique<MainWindow>(window, backgroundPicture, this);
+    if (!main_->Valid()) return false;
+    model_ = &model;
+    records_.clear();
+    for (int i = 0; i < model.Count(); ++i) records_.push_back(model.Record(i));
+    interaction_ = std::make_unique<ui::Interaction>(records_);
+    timers_ = std::make_unique<TimerSet>(main_->Handle());
+    controls_ = std::make_unique<ControlWindows>(main_->Handle(), model, *interaction_, text_);
+    tooltip_ = std::make_unique<Tooltip>(main_->Handle());
+    model.SetObserver(this);
+    for (int i = 0; i < model.Count(); ++i)
+      if (model.Record(i).cls == ui::ControlClass::Timer && model.Period(i) > 0)
+        timers_->SetPeriod(i, model.Period(i));
+    running_ = true;
+    return true;
+  }
+
+  void Show() override {
+    if (!main_) return;
+    controls_->PaintPending();
+    main_->Show();
+    controls_->Shown();
+  }
+
+  void Run(ShellEvents& events) override {
+    events_ = &events;
+    MSG m;
+    while (running_) {
+      while (running_ && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) {
+          running_ = false;
+          break;
+        }
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+      }
+      if (!running_) break;
+      if (controls_) controls_->PaintPending();
+      WaitMessage();
+    }
+    events_ = nullptr;
+  }
+
+  // Work from another thread, run on this one from the message loop (modal loops too).
+  void Post(std::function<void()> work) {
+    {
+      std::lock_guard<std::mutex> lock(workMutex_);
+      work_.push_back(std::move(work));
+    }
+    if (main_) PostMessageW(GetWindow(main_->Handle(), GW_OWNER), kWorkMessage, 0, 0);
+  }
+
+  std::vector<ui::Monitor> Monitors() override {
+    std::vector<ui::Monitor> monitors;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM out) -> BOOL {
+          MONITORINFOEXW info{};
+          info.cbSize = sizeof info;
+          if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+          ui::Monitor m;
+          char name[CCHDEVICENAME * 3] = {};
+          WideCharToMultiByte(CP_UTF8, 0, info.szDevice, -1, name, sizeof name, nullptr, nullptr);
+          m.name = name;
+          const RECT& r = info.rcMonitor;
+          m.area = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+          m.primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+          if (m.area.width > 0 && m.area.height > 0)
+            reinterpret_cast<std::vector<ui::Monitor>*>(out)->push_back(std::move(m));
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&monitors));
+    if (monitors.empty())
+      monitors.push_back(
+          {"screen", {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, true});
+    return monitors;
+  }
+
+  ui::ScreenRect WindowRect() override { return main_ ? main_->Rect() : ui::ScreenRect{}; }
+  void MoveWindow(int x, int y) override {
+    if (main_) main_->Move(x, y);
+  }
+  void SetStacking(ui::Stacking stacking) override {
+    if (main_) main_->SetStacking(stacking);
+  }
+  void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) override {
+    if (main_) main_->SetIcon(width, height, argb);
+  }
+  void SetMenuChecks(const ui::MenuChecks& checks) override { menuChecks_ = checks; }
+  void ShowNote(const std::string& utf8) override {
+    if (!main_ || !tooltip_) return;
+    const ui::ScreenRect r = main_->Rect();
+    tooltip_->Show(Wide(utf8), r.x + r.width / 3, r.y + r.height / 3);
+    noteShown_ = true;
+    main_->SetNoteText(utf8);
+  }
+  void CloseWindow() override { Close(); }
+  void HoldTimerWhileHidden(int timerControl) override {
+    heldWhileHidden_.insert(timerControl);
+    UpdateHeldTimers();
+  }
+  std::optional<int> AppliedAlpha() const override { return main_ ? main_->Alpha() : std::nullopt; }
+  void PublishState(const std::string& utf8) override {
+    // The controls' texts first: whoever sees the new state then finds them current too.
+    if (controls_) controls_->PublishTexts();
+    if (main_) main_->SetStateText(utf8);
+  }
+  void Beep() override { MessageBeep(MB_OK); }
+  void SetWindowAlpha(int level) override {
+    if (main_) main_->SetAlpha(level);
+  }
+  void SetWindowShape(const std::vector<ShapeRect>& rects) override {
+    if (main_) main_->SetShape(rects);
+  }
+
+  void OnPropertyChanged(int control, int number) override {
+    if (model_->Record(control).cls == ui::ControlClass::Timer) {
+      if (number == ui::prop::kTimerPeriod && timers_)
+        timers_->SetPeriod(control, model_->Period(control));
+      return;
+    }
+    if (controls_) controls_->PropertyChanged(control, number);
+  }
+
+  LRESULT MainMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (main_) main_->OnPaint(dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+      }
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+      case WM_MOUSELEAVE:
+      case WM_CAPTURECHANGED:
+        Pointer(hwnd, -1, msg, lp);
+        return 0;
+      case WM_CONTEXTMENU:
+        // A right click anywhere on the widget, the menu key or Shift+F10.
+        OpenMenu(lp);
+        return 0;
+      case WM_KEYDOWN:
+        Execute(interaction_->KeyDown(KeyOf(wp), Mods()));
+        Paint();
+        return 0;
+      case WM_KEYUP:
+        Execute(interaction_->KeyUp(KeyOf(wp)));
+        break;  // the menu key opens the menu from here
+      case WM_ACTIVATE:
+        if (interaction_) {
+          Execute(interaction_->SetActive(LOWORD(wp) != WA_INACTIVE));
+          Paint();
+        }
+        break;
+      case WM_TIMER:
+        Timer(wp);
+        return 0;
+      case WM_TIMECHANGE:
+        if (timers_) timers_->ClockChanged();
+        return 0;
+      case WM_SIZE:
+        Minimised(wp == SIZE_MINIMIZED);
+        break;
+      case WM_EXITSIZEMOVE:
+        if (events_) events_->OnWindowMoved();
+        return 0;
+      case WM_DISPLAYCHANGE:
+        if (events_) events_->OnMonitorsChanged();
+        break;
+      case WM_WINDOWPOSCHANGING:
+        // Kept at the bottom: whatever raises the window puts it back there.
+        if (main_ && main_->Stacking() == ui::Stacking::KeepBelow)
+          reinterpret_cast<WINDOWPOS*>(lp)->hwndInsertAfter = HWND_BOTTOM;
+        break;
+      case WM_CLOSE:
+        Close();
+        return 0;
+      case WM_DESTROY:
+        running_ = false;
+        PostQuitMessage(0);
+        return 0;
+      default:
+        if (msg == ComeForwardMessage()) {
+          if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+          SetForegroundWindow(hwnd);
+          return 0;
+        }
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+
+  LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    const int control = controls_ ? controls_->ControlOf(hwnd) : -1;
+    switch (msg) {
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (controls_) controls_->OnPaint(control, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+      }
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+      case WM_MOUSELEAVE:
+      case WM_CAPTURECHANGED:
+        if (control >= 0) Pointer(hwnd, control, msg, lp);
+        return 0;
+      default:
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+
+  void RunWork() {
+    std::deque<std::function<void()>> work;
+    {
+      std::lock_guard<std::mutex> lock(workMutex_);
+      work.swap(work_);
+    }
+    for (auto& w : work)
+      if (running_) w();
+    Paint();
+  }
+
+ private:
+  void Paint() {
+    if (controls_) controls_->PaintPending();
+  }
+
+  // The control under a point of the screen: a control, -1 for the window's own surface,
+  // kOutside elsewhere.
+  int ControlAt(POINT screen) const {
+    HWND top = main_ ? main_->Handle() : nullptr;
+    HWND under = WindowFromPoint(screen);
+    if (!top || !under || (under != top && GetAncestor(under, GA_ROOT) != top)) return kOutside;
+    return under == top ? -1 : controls_->ControlOf(under);
+  }
+
+  void Pointer(HWND from, int fromControl, UINT msg, LPARAM lp) {
+    if (!interaction_ || !controls_) return;
+    POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    if (msg == WM_MOUSELEAVE || msg == WM_CAPTURECHANGED)
+      GetCursorPos(&at);
+    else
+      ClientToScreen(from, &at);
+    const ui::Point root{at.x, at.y};
+    const bool leftHeld = GetKeyState(VK_LBUTTON) < 0;
+    if (noteShown_ && (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN)) {
+      // The note stays until the next press.
+      noteShown_ = false;
+      tooltip_->Hide();
+      main_->SetNoteText("");
+    }
+    switch (msg) {
+      case WM_MOUSEMOVE: {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, from, 0};
+        TrackMouseEvent(&track);
+        const int now = ControlAt(at);
+        Cross(now, root, leftHeld);
+        Execute(interaction_->PointerMotion(now >= 0 ? now : -1, root, leftHeld));
+        break;
+      }
+      case WM_MOUSELEAVE:
+        // Into another window of the widget (its next move says so) or away from it.
+        Cross(ControlAt(at), root, leftHeld);
+        break;
+      case WM_LBUTTONDOWN:
+        SetCapture(from);
+        Cross(ControlAt(at), root, false);
+        Execute(interaction_->LeftPress(fromControl, root));
+        break;
+      case WM_LBUTTONUP: {
+        RECT r{};
+        GetClientRect(from, &r);
+        POINT local = at;
+        ScreenToClient(from, &local);
+        const bool inside = fromControl >= 0 && PtInRect(&r, local);
+        Execute(interaction_->LeftRelease(inside));
+        if (GetCapture() == from) ReleaseCapture();
+        break;
+      }
+      case WM_CAPTURECHANGED:
+        // The press lost its capture (another window took it): it ends without a click.
+        Execute(interaction_->LeftRelease(false));
+        break;
+      default:
+        Execute(interaction_->OtherPress());
+        break;
+    }
+    Paint();
+  }
+
+  // The pointer is over `now`: leaving and entering controls as it went.
+  void Cross(int now, ui::Point at, bool leftHeld) {
+    if (now == under_) return;
+    const int before = under_;
+    under_ = now;
+    if (before >= 0) Execute(interaction_->PointerLeave(before));
+    if (now >= 0) Execute(interaction_->PointerEnter(now, at, leftHeld));
+  }
+
+  void OpenMenu(LPARAM at) {
+    if (!main_ || !running_) return;
+    int x = GET_X_LPARAM(at), y = GET_Y_LPARAM(at);
+    if (at == -1) {  // from the keyboard: a third into the window
+      const ui::ScreenRect r = main_->Rect();
+      x = r.x + r.width / 3;
+      y = r.y + r.height / 3;
+    }
+    HMENU menu = CreatePopupMenu();
+    const auto items = ui::MenuItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      UINT flags = MF_STRING;
+      if (items[i].checkable && ui::IsChecked(items[i], menuChecks_)) flags |= MF_CHECKED;
+      AppendMenuW(menu, flags, i + 1, Wide(items[i].caption).c_str());
+    }
+    SetForegroundWindow(main_->Handle());
+    const int chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x,
+                                        y, main_->Handle(), nullptr);
+    DestroyMenu(menu);
+    if (chosen > 0 && chosen <= static_cast<int>(items.size()) && events_)
+      events_->OnMenuCommand(items[chosen - 1].command);
+    Paint();
+  }
+
+  void Timer(WPARAM systemId) {
+    if (!timers_) return;
+    const int id = timers_->Fired(systemId);
+    if (id < 0) return;
+    if (id == kTipTimer)
+      Execute(interaction_->TipTimerExpired());
+    else if (events_)
+      events_->OnControlEvent(id, ControlEvent::Periodic);
+    Paint();
+  }
+
+  void Minimised(bool minimised) {
+    if (minimised_ == minimised) return;
+    minimised_ = minimised;
+    if (controls_) controls_->SetAllHidden(minimised);
+    UpdateHeldTimers();
+  }
+
+  void UpdateHeldTimers() {
+    if (!timers_) return;
+    for (int id : heldWhileHidden_) timers_->Hold(id, minimised_);
+  }
+
+  void Execute(const ui::Actions& actions) {
+    for (const ui::Action& a : actions) {
+      if (!running_) return;
+      switch (a.kind) {
+        case ui::ActionKind::Repaint:
+          controls_->Invalidate(a.control);
+          break;
+        case ui::ActionKind::Click:
+          if (events_) events_->OnControlEvent(a.control, ControlEvent::Clicked);
+          break;
+        case ui::ActionKind::Close:
+          Close();
+          break;
+        case ui::ActionKind::StartDrag:
+          // The system moves the window as it would by a caption; the drag is over when
+          // the call returns (WM_EXITSIZEMOVE tells the program).
+          ReleaseCapture();
+          SendMessageW(main_->Handle(), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(a.at.x, a.at.y));
+          break;
+        case ui::ActionKind::ArmTipTimer:
+          timers_->SetOnce(kTipTimer, ui::kTipDelayMs);
+          break;
+        case ui::ActionKind::CancelTipTimer:
+          timers_->Cancel(kTipTimer);
+          break;
+        case ui::ActionKind::ShowTip:
+          tooltip_->Show(controls_->Tip(a.control), a.at.x, a.at.y);
+          break;
+        case ui::ActionKind::HideTip:
+          tooltip_->Hide();
+          break;
+        case ui::ActionKind::FocusChanged:
+          main_->SetFocusName(a.control >= 0 ? model_->Record(a.control).name : "");
+          break;
+      }
+    }
+  }
+
+  // The window closes at once: animations stop before any window goes, then the windows are
+  // destroyed and the loop ends.
+  void Close() {
+    if (!running_) return;
+    running_ = false;
+    controls_->StopAnimations();
+    tooltip_->Hide();
+    controls_.reset();
+    tooltip_.reset();
+    timers_.reset();
+    main_->Destroy();
+  }
+
+  ui::ControlModel* model_ = nullptr;
+  std::vector<ui::ControlRecord> records_;  // the interaction reads the layout from here
+  GdiText text_;
+  std::unique_ptr<MainWindow> main_;
+  std::unique_ptr<ui::Interaction> interaction_;
+  std::unique_ptr<ControlWindows> controls_;
+  std::unique_ptr<Tooltip> tooltip_;
+  std::unique_ptr<TimerSet> timers_;
+  std::set<int> heldWhileHidden_;
+  ShellEvents* events_ = nullptr;
+  bool running_ = false;
+  bool minimised_ = false;
+  int under_ = kOutside;
+  ui::MenuChecks menuChecks_;
+  bool noteShown_ = false;
+  std::mutex workMutex_;
+  std::deque<std::function<void()>> work_;
+};
+
+Win32Shell* ShellOf(HWND window) {
+  HWND top = GetAncestor(window, GA_ROOT);
+  return reinterpret_cast<Win32Shell*>(GetWindowLongPtrW(top ? top : window, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  if (Win32Shell* shell = ShellOf(hwnd)) return shell->MainMessage(hwnd, msg, wp, lp);
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (Win32Shell* shell = ShellOf(hwnd)) return shell->ControlMessage(hwnd, msg, wp, lp);
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kWorkMessage) {
+    if (Win32Shell* shell = ShellOf(hwnd)) shell->RunWork();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+bool RegisterClasses(std::string& error) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  struct {
+    const wchar_t* name;
+    WNDPROC proc;
+  } classes[] = {{kMainClass, MainProc},
+                 {kOwnerClass, OwnerProc},
+                 {kLabelClass, ControlProc},
+                 {kButtonClass, ControlProc},
+                 {kPictureClass, ControlProc}};
+  for (const auto& c : classes) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = c.proc;
+    wc.hInstance = instance;
+    wc.hCursor = arrow;
+    wc.lpszClassName = c.name;
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+      error = "cannot register the window classes";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<shell::Shell> OpenWin32Shell(std::string& error) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  if (!RegisterClasses(error)) return nullptr;
+  return std::make_unique<Win32Shell>();
+}
+
+}  // namespace dw::win32
