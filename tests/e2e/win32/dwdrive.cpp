@@ -1,0 +1,286 @@
+// The e2e tests' hands and eyes on Windows: a console program that reads one command a line
+// on standard input and answers one line (UTF-8) each, so a test drives and reads the widget
+// from another process the way automation tools do. It sends real input (SendInput) and
+// reads what the widget publishes: window texts (WM_GETTEXT), the published texts (window
+// properties holding global atoms), the window's rectangle, region and alpha.
+//
+//   find MS             waits up to MS ms for the widget's window: "ok" or "none"
+//   count               how many widget windows exist
+//   rect                x y w h of the window
+//   region              "none", or: type rects  bx by bw bh (the region's box, window coords)
+//   inregion X Y        1 when window point (X, Y) is in the region, else 0
+//   alpha               the layered alpha, or "none" when the window is not layered
+//   state | focus       the state line, the focused control's name
+//   controls            one line per control: name<TAB>class<TAB>x y w h, then "."
+//   text NAME | tip NAME    a control's window text (WM_GETTEXT) / its published tip
+//   rectof NAME         x y w h of a control on the screen
+//   tipwindow           x y w h of a shown tooltip of the widget, or "none"
+//   move X Y | down | up | click X Y | rdown | rup
+//   key NAME            esc, enter, tab, shift+tab, space
+//   foreground          1 when the widget is the foreground window
+//   quit
+#ifndef UNICODE
+#define UNICODE
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+HWND g_main = nullptr;
+
+std::string Utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string s(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
+                      nullptr);
+  return s;
+}
+
+std::wstring Wide(const std::string& s) {
+  if (s.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(n, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+  return w;
+}
+
+std::string Prop(HWND w, const wchar_t* name) {
+  HANDLE h = GetPropW(w, name);
+  if (!h) return {};
+  wchar_t buf[256] = {};
+  UINT n = GlobalGetAtomNameW(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(h)), buf, 256);
+  return Utf8(std::wstring(buf, n));
+}
+
+std::string Text(HWND w) {
+  wchar_t buf[1024] = {};
+  LRESULT n = SendMessageW(w, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf));
+  return Utf8(std::wstring(buf, static_cast<std::size_t>(n)));
+}
+
+std::vector<HWND> Widgets() {
+  std::vector<HWND> all;
+  HWND w = nullptr;
+  while ((w = FindWindowExW(nullptr, w, L"deskwatch", L"deskwatch")) != nullptr) all.push_back(w);
+  return all;
+}
+
+std::vector<HWND> Children() {
+  std::vector<HWND> list;
+  EnumChildWindows(
+      g_main,
+      [](HWND w, LPARAM out) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(out)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&list));
+  return list;
+}
+
+HWND Control(const std::string& name) {
+  for (HWND w : Children())
+    if (Prop(w, L"deskwatch.name") == name) return w;
+  return nullptr;
+}
+
+std::string RectText(const RECT& r) {
+  std::ostringstream o;
+  o << r.left << ' ' << r.top << ' ' << r.right - r.left << ' ' << r.bottom - r.top;
+  return o.str();
+}
+
+void Send(INPUT* inputs, int n) {
+  SendInput(n, inputs, sizeof(INPUT));
+}
+
+void MoveTo(int x, int y) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  in.mi.dx = static_cast<LONG>((x * 65535.0) / (sw - 1) + 0.5);
+  in.mi.dy = static_cast<LONG>((y * 65535.0) / (sh - 1) + 0.5);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  Send(&in, 1);
+}
+
+void Button(DWORD flag) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flag;
+  Send(&in, 1);
+}
+
+void Key(WORD vk, bool shift) {
+  std::vector<INPUT> keys;
+  auto add = [&](WORD k, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = k;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(k, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    keys.push_back(in);
+  };
+  if (shift) add(VK_SHIFT, false);
+  add(vk, false);
+  add(vk, true);
+  if (shift) add(VK_SHIFT, true);
+  Send(keys.data(), static_cast<int>(keys.size()));
+}
+
+struct TipSearch {
+  DWORD pid;
+  RECT rect;
+  bool found;
+};
+
+std::string Answer(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd;
+  in >> cmd;
+  std::string arg;
+  std::getline(in >> std::ws, arg);
+  if (cmd == "find") {
+    const DWORD until = GetTickCount() + static_cast<DWORD>(std::atoi(arg.c_str()));
+    do {
+      std::vector<HWND> all = Widgets();
+      if (!all.empty() && IsWindowVisible(all.front())) {
+        g_main = all.front();
+        return "ok";
+      }
+      Sleep(50);
+    } while (static_cast<LONG>(until - GetTickCount()) > 0);
+    return "none";
+  }
+  if (cmd == "count") return std::to_string(Widgets().size());
+  if (!g_main || !IsWindow(g_main)) return "gone";
+  if (cmd == "rect") {
+    RECT r;
+    GetWindowRect(g_main, &r);
+    return RectText(r);
+  }
+  if (cmd == "region" || cmd == "inregion") {
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    const int type = GetWindowRgn(g_main, rgn);
+    std::string out;
+    if (type == ERROR || type == NULLREGION) {
+      out = cmd == "region" ? "none" : "0";
+    } else if (cmd == "inregion") {
+      int x = 0, y = 0;
+      std::istringstream(arg) >> x >> y;
+      out = PtInRegion(rgn, x, y) ? "1" : "0";
+    } else {
+      RECT box;
+      GetRgnBox(rgn, &box);
+      DWORD size = GetRegionData(rgn, 0, nullptr);
+      std::vector<char> data(size);
+      GetRegionData(rgn, size, reinterpret_cast<RGNDATA*>(data.data()));
+      out = std::to_string(type) + " " +
+            std::to_string(reinterpret_cast<RGNDATA*>(data.data())->rdh.nCount) + " " +
+            RectText(box);
+    }
+    DeleteObject(rgn);
+    return out;
+  }
+  if (cmd == "alpha") {
+    if (!(GetWindowLongPtrW(g_main, GWL_EXSTYLE) & WS_EX_LAYERED)) return "none";
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    COLORREF key = 0;
+    if (!GetLayeredWindowAttributes(g_main, &key, &alpha, &flags) || !(flags & LWA_ALPHA))
+      return "none";
+    return std::to_string(alpha);
+  }
+  if (cmd == "state") return Prop(g_main, L"deskwatch.state");
+  if (cmd == "focus") return Prop(g_main, L"deskwatch.focus");
+  if (cmd == "foreground") return GetForegroundWindow() == g_main ? "1" : "0";
+  if (cmd == "controls") {
+    std::string out;
+    for (HWND w : Children()) {
+      wchar_t cls[64] = {};
+      GetClassNameW(w, cls, 64);
+      RECT r;
+      GetWindowRect(w, &r);
+      out += Prop(w, L"deskwatch.name") + "\t" + Utf8(cls) + "\t" + RectText(r) + "\n";
+    }
+    return out + ".";
+  }
+  if (cmd == "text" || cmd == "tip" || cmd == "rectof") {
+    HWND w = Control(arg);
+    if (!w) return "?nocontrol";
+    if (cmd == "text") return Text(w);
+    if (cmd == "tip") return Prop(w, L"deskwatch.tip");
+    RECT r;
+    GetWindowRect(w, &r);
+    return RectText(r);
+  }
+  if (cmd == "tipwindow") {
+    TipSearch s{0, {}, false};
+    GetWindowThreadProcessId(g_main, &s.pid);
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<TipSearch*>(p);
+          wchar_t cls[64] = {};
+          GetClassNameW(w, cls, 64);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(w, &pid);
+          if (pid == s->pid && lstrcmpiW(cls, L"tooltips_class32") == 0 && IsWindowVisible(w)) {
+            GetWindowRect(w, &s->rect);
+            s->found = true;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found ? RectText(s.rect) : "none";
+  }
+  if (cmd == "move" || cmd == "click") {
+    int x = 0, y = 0;
+    std::istringstream(arg) >> x >> y;
+    MoveTo(x, y);
+    if (cmd == "click") {
+      Sleep(50);
+      Button(MOUSEEVENTF_LEFTDOWN);
+      Sleep(30);
+      Button(MOUSEEVENTF_LEFTUP);
+    }
+    return "ok";
+  }
+  if (cmd == "down") return Button(MOUSEEVENTF_LEFTDOWN), "ok";
+  if (cmd == "up") return Button(MOUSEEVENTF_LEFTUP), "ok";
+  if (cmd == "rdown") return Button(MOUSEEVENTF_RIGHTDOWN), "ok";
+  if (cmd == "rup") return Button(MOUSEEVENTF_RIGHTUP), "ok";
+  if (cmd == "key") {
+    if (arg == "esc") Key(VK_ESCAPE, false);
+    else if (arg == "enter") Key(VK_RETURN, false);
+    else if (arg == "tab") Key(VK_TAB, false);
+    else if (arg == "shift+tab") Key(VK_TAB, true);
+    else if (arg == "space") Key(VK_SPACE, false);
+    else return "?key";
+    return "ok";
+  }
+  return "?command";
+}
+
+}  // namespace
+
+int main() {
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, stdin)) {
+    std::string line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line == "quit") break;
+    const std::string answer = Answer(line);
+    std::fwrite(answer.data(), 1, answer.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  return 0;
+}
