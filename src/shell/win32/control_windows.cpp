@@ -82,6 +82,10 @@ HWND ControlWindows::WindowOf(int control) const {
 
 std::wstring ControlWindows::Caption(int control) const {
   // Captions are GBK in the model: to UTF-8 with the code page service, then to UTF-16.
+  return Wide(platform::GbkToUtf8(model_.Caption(control)));
+}
+
+std::wstring ControlWindows::DrawnCaption(int control) const {
   return Wide(ui::DisplayLineBreaks(platform::GbkToUtf8(model_.Caption(control))));
 }
 
@@ -196,7 +200,7 @@ void ControlWindows::Paint(int control) {
 void ControlWindows::PaintLabel(int control, Bitmap& b) {
   const ui::ControlRecord& r = model_.Record(control);
   b.Fill(0, 0, r.width, r.height, model_.Background(control));
-  text_.Draw(b.Dc(), Caption(control), r.font, model_.TextColour(control), ui::LabelTextPlan(r),
+  text_.Draw(b.Dc(), DrawnCaption(control), r.font, model_.TextColour(control), ui::LabelTextPlan(r),
              r.width, r.height);
 }
 
@@ -217,7 +221,7 @@ void ControlWindows::PaintButton(int control, Bitmap& b) {
   }
   // At rest the caption has the background's colour: nothing to draw.
   if (ui::ResolveColour(look.caption) == ui::ResolveColour(look.background)) return;
-  text_.Draw(b.Dc(), Caption(control), r.font, look.caption, ui::ButtonTextPlan(), w, h,
+  text_.Draw(b.Dc(), DrawnCaption(control), r.font, look.caption, ui::ButtonTextPlan(), w, h,
              look.offsetX, look.offsetY);
 }
 

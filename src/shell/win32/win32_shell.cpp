@@ -407,8 +407,8 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
       AppendMenuW(menu, flags, i + 1, Wide(items[i].caption).c_str());
     }
     SetForegroundWindow(main_->Handle());
-    const int chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x,
-                                        y, main_->Handle(), nullptr);
+    const int chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y,
+                                        main_->Handle(), nullptr);
     DestroyMenu(menu);
     if (chosen > 0 && chosen <= static_cast<int>(items.size()) && events_)
       events_->OnMenuCommand(items[chosen - 1].command);

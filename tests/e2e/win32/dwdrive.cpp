@@ -24,6 +24,9 @@
 #endif
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -36,20 +39,12 @@ HWND g_main = nullptr;
 
 std::string Utf8(const std::wstring& w) {
   if (w.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                              nullptr, nullptr);
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr,
+                              nullptr);
   std::string s(n, '\0');
   WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
                       nullptr);
   return s;
-}
-
-std::wstring Wide(const std::string& s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(n, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
 }
 
 std::string Prop(HWND w, const wchar_t* name) {
@@ -258,12 +253,18 @@ std::string Answer(const std::string& line) {
   if (cmd == "rdown") return Button(MOUSEEVENTF_RIGHTDOWN), "ok";
   if (cmd == "rup") return Button(MOUSEEVENTF_RIGHTUP), "ok";
   if (cmd == "key") {
-    if (arg == "esc") Key(VK_ESCAPE, false);
-    else if (arg == "enter") Key(VK_RETURN, false);
-    else if (arg == "tab") Key(VK_TAB, false);
-    else if (arg == "shift+tab") Key(VK_TAB, true);
-    else if (arg == "space") Key(VK_SPACE, false);
-    else return "?key";
+    if (arg == "esc")
+      Key(VK_ESCAPE, false);
+    else if (arg == "enter")
+      Key(VK_RETURN, false);
+    else if (arg == "tab")
+      Key(VK_TAB, false);
+    else if (arg == "shift+tab")
+      Key(VK_TAB, true);
+    else if (arg == "space")
+      Key(VK_SPACE, false);
+    else
+      return "?key";
     return "ok";
   }
   return "?command";
@@ -271,13 +272,32 @@ std::string Answer(const std::string& line) {
 
 }  // namespace
 
+// One answer is one line: line breaks and backslashes inside it are escaped.
+std::string Escaped(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
+  }
+  return out;
+}
+
 int main() {
+  // Bytes as they are: no CR added before each LF.
+  _setmode(_fileno(stdout), _O_BINARY);
   char buffer[4096];
   while (std::fgets(buffer, sizeof buffer, stdin)) {
     std::string line(buffer);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     if (line == "quit") break;
-    const std::string answer = Answer(line);
+    std::string answer = Answer(line);
+    if (line != "controls") answer = Escaped(answer);
     std::fwrite(answer.data(), 1, answer.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

@@ -55,6 +55,10 @@ def prefix():
     return path
 
 
+def _unescape(s):
+    return re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r"}.get(m.group(1), m.group(1)), s)
+
+
 class WineDesktop(Desktop):
     @classmethod
     def start(cls, test, wm=True):
@@ -94,10 +98,10 @@ class WineDesktop(Desktop):
             line = self.driver.stdout.readline()
             if not line:
                 raise RuntimeError("the driver ended at %r" % command)
-            line = line.decode().rstrip("\r\n")
-            if command != "controls" or line == ".":
-                if command != "controls":
-                    return line
+            line = line.decode().rstrip("\n")
+            if command != "controls":
+                return _unescape(line)
+            if line == ".":
                 return lines
             lines.append(line)
 
