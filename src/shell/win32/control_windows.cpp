@@ -200,8 +200,8 @@ void ControlWindows::Paint(int control) {
 void ControlWindows::PaintLabel(int control, Bitmap& b) {
   const ui::ControlRecord& r = model_.Record(control);
   b.Fill(0, 0, r.width, r.height, model_.Background(control));
-  text_.Draw(b.Dc(), DrawnCaption(control), r.font, model_.TextColour(control), ui::LabelTextPlan(r),
-             r.width, r.height);
+  text_.Draw(b.Dc(), DrawnCaption(control), r.font, model_.TextColour(control),
+             ui::LabelTextPlan(r), r.width, r.height);
 }
 
 void ControlWindows::PaintButton(int control, Bitmap& b) {

@@ -129,6 +129,14 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     if (main_) PostMessageW(GetWindow(main_->Handle(), GW_OWNER), kWorkMessage, 0, 0);
   }
 
+  double DisplayDpi() override {
+    // The primary monitor's setting (the system's DPI for a per-monitor aware program).
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi;
+  }
+
   std::vector<ui::Monitor> Monitors() override {
     std::vector<ui::Monitor> monitors;
     EnumDisplayMonitors(

@@ -11,7 +11,8 @@ with SendInput and reads the widget's automation surface from another process.
     desk.key("esc")                       # esc, enter, tab, shift+tab, space
     w.wait_exit() -> exit code
 
-Environment: DESKWATCH_EXE and DESKWATCH_DRIVER name the two programs; the Wine prefix is
+Environment: DESKWATCH_EXE and DESKWATCH_DRIVER name the two programs, DESKWATCH_TRUST the
+one that trusts a test server's certificate in the prefix; the Wine prefix is
 DESKWATCH_WINE_E2E_PREFIX (made on first use, shared by the tests, never the user's).
 Nothing here reaches beyond 127.0.0.1.
 """
@@ -104,6 +105,14 @@ class WineDesktop(Desktop):
             if line == ".":
                 return lines
             lines.append(line)
+
+    def trust(self, pem):
+        """Trusts the certificate in the prefix's Root store (the test prefix only)."""
+        path = "Z:" + os.path.abspath(pem).replace("/", "\\")
+        proc = self.wine(_program("DESKWATCH_TRUST"), path, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+        if proc.wait(120) != 0:
+            raise RuntimeError("the certificate was not trusted")
 
     def key(self, name):
         self.ask("key " + name)
