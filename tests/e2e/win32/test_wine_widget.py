@@ -147,7 +147,8 @@ class AdjustTest(unittest.TestCase):
 
     def test_keys_tab_enter_space_and_escape(self):
         w, desk = self.w, self.desk
-        self.assertEqual(desk.ask("foreground"), "1")
+        # A newly shown widget becomes the active window (keys go to it).
+        self.assertTrue(w.wait_for(lambda: desk.ask("foreground") == "1", 5))
         desk.key("tab")
         self.assertTrue(w.wait_for(lambda: w.focus() != "", 3))
         first = w.focus()
