@@ -105,7 +105,8 @@ void ControlWindows::PublishText(int control) {
       v.textPublished = true;
     }
   }
-  if (cls == ui::ControlClass::SuperBtn) {
+  // Every button's tip; a label's or picture's once it has one.
+  if (cls == ui::ControlClass::SuperBtn || !model_.Tip(control).empty() || v.tipPublished) {
     std::wstring tip = Tip(control);
     if (!v.tipPublished || tip != v.publishedTip) {
       SetTextProperty(v.window, kPropTip, tip);
@@ -124,17 +125,19 @@ void ControlWindows::PublishTexts() {
 void ControlWindows::PropertyChanged(int control, int number) {
   if (control < 0 || control >= static_cast<int>(views_.size()) || !views_[control].window) return;
   const ui::ControlClass cls = model_.Record(control).cls;
+  const bool tip = (cls == ui::ControlClass::SuperBtn && number == ui::prop::kButtonTip) ||
+                   (cls == ui::ControlClass::Label && number == ui::prop::kLabelTip) ||
+                   (cls == ui::ControlClass::PicBox && number == ui::prop::kPicTip);
   if ((cls == ui::ControlClass::Label && number == ui::prop::kLabelCaption) ||
-      (cls == ui::ControlClass::SuperBtn &&
-       (number == ui::prop::kButtonCaption || number == ui::prop::kButtonTip)))
+      (cls == ui::ControlClass::SuperBtn && number == ui::prop::kButtonCaption) || tip)
     textDirty_.insert(control);  // published with the repaint: a handler may write twice
+  if (tip) return;               // nothing to draw
   if (cls == ui::ControlClass::PicBox &&
       (number == ui::prop::kPicPicture ||
        (number == ui::prop::kPicBackground && !model_.Picture(control).empty()))) {
     LoadPicture(control);
     if (views_[control].player) return;  // the animation draws the box itself
   }
-  if (cls == ui::ControlClass::SuperBtn && number == ui::prop::kButtonTip) return;
   dirty_.insert(control);
 }
 

@@ -74,7 +74,7 @@ class ControlWindows {
     std::unique_ptr<AnimationSink> sink;
     std::unique_ptr<ui::AnimationPlayer> player;
   };
-  std::wstring Caption(int control) const;  // as the model has it: the window's text
+  std::wstring Caption(int control) const;       // as the model has it: the window's text
   std::wstring DrawnCaption(int control) const;  // its line breaks as drawn
   std::string Signature(int control) const;
   void Paint(int control);

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -68,6 +69,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
   Win32Shell() = default;
 
   ~Win32Shell() override {
+    owner_ = nullptr;
     if (model_) model_->SetObserver(nullptr);
     controls_.reset();
     tooltip_.reset();
@@ -84,6 +86,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     for (int i = 0; i < model.Count(); ++i) records_.push_back(model.Record(i));
     interaction_ = std::make_unique<ui::Interaction>(records_);
     timers_ = std::make_unique<TimerSet>(main_->Handle());
+    owner_ = GetWindow(main_->Handle(), GW_OWNER);
     controls_ = std::make_unique<ControlWindows>(main_->Handle(), model, *interaction_, text_);
     tooltip_ = std::make_unique<Tooltip>(main_->Handle());
     model.SetObserver(this);
@@ -121,12 +124,12 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
   }
 
   // Work from another thread, run on this one from the message loop (modal loops too).
-  void Post(std::function<void()> work) {
+  void Post(std::function<void()> work) override {
     {
       std::lock_guard<std::mutex> lock(workMutex_);
       work_.push_back(std::move(work));
     }
-    if (main_) PostMessageW(GetWindow(main_->Handle(), GW_OWNER), kWorkMessage, 0, 0);
+    if (HWND owner = owner_.load()) PostMessageW(owner, kWorkMessage, 0, 0);
   }
 
   double DisplayDpi() override {
@@ -471,9 +474,11 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
         case ui::ActionKind::CancelTipTimer:
           timers_->Cancel(kTipTimer);
           break;
-        case ui::ActionKind::ShowTip:
-          tooltip_->Show(controls_->Tip(a.control), a.at.x, a.at.y);
+        case ui::ActionKind::ShowTip: {
+          const std::wstring tip = controls_->Tip(a.control);
+          if (!tip.empty()) tooltip_->Show(tip, a.at.x, a.at.y);
           break;
+        }
         case ui::ActionKind::HideTip:
           tooltip_->Hide();
           break;
@@ -512,6 +517,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
   int under_ = kOutside;
   ui::MenuChecks menuChecks_;
   bool noteShown_ = false;
+  std::atomic<HWND> owner_{nullptr};  // where other threads post their work
   std::mutex workMutex_;
   std::deque<std::function<void()>> work_;
 };

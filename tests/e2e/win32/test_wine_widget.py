@@ -40,11 +40,13 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(w.tip(DOWN), "降低时钟周期,当前:2分钟刷新一次")
         self.assertEqual(w.state()["alpha"], "none")
 
-    def test_the_clock_and_the_date_show_real_time(self):
+    def test_the_clock_and_the_date_show_real_time_from_the_first_frame(self):
         w = self.w
-        self.assertTrue(w.wait_for(lambda: w.text(TIME) != "11:11", 3))
-        self.assertIn(w.text(TIME), {time.strftime("%H:%M", time.localtime(time.time() - d))
-                                     for d in (0, 2)})
+        # Read as soon as the window is found: the layout's 11:11 is never shown.
+        before = time.time()
+        hhmm = w.text(TIME)
+        self.assertIn(hhmm, {time.strftime("%H:%M", time.localtime(t))
+                             for t in (before - 3, before, time.time())})
         self.assertRegex(w.text("标签_day"), r"周. \d\d-\d\d")
 
     def test_every_second_shows_once_just_after_it_turns(self):
