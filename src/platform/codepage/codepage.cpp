@@ -1,24 +1,19 @@
 // UTF-8 <-> code page 936 through tables, so the page decoding is one pass with no
-// per-character library call. The two-byte half of the code page is kept in the source
-// (cp936_table.inc, made by make_cp936_table.cpp); the reverse table is derived from it once.
+// per-character library call. The two-byte half of the code page comes from
+// cp936_two_byte.h (the project's table, or the system's converter on Windows); the reverse
+// table is derived from it once.
 #include <array>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/codepage/cp936_two_byte.h"
 
 namespace dw::platform {
 namespace {
 
-constexpr int kFirstLead = 0x81;
-constexpr int kFirstTrail = 0x40;
-constexpr int kTrailsPerLead = 0xFE - kFirstTrail + 1;
-
-// Unicode value of each two-byte character, by lead and second byte; 0 = none.
-constexpr std::uint16_t kTwoByte[][kTrailsPerLead] = {
-#include "platform/codepage/cp936_table.inc"
-};
-static_assert(sizeof kTwoByte / sizeof kTwoByte[0] == 0xFE - kFirstLead + 1);
+using cp936::kFirstLead;
+using cp936::kFirstTrail;
 
 // The one-byte characters above ASCII: only 0x80, the euro sign.
 constexpr std::uint8_t kEuroByte = 0x80;
@@ -26,7 +21,7 @@ constexpr std::uint16_t kEuroSign = 0x20AC;
 
 std::uint16_t FromTwoBytes(unsigned char lead, unsigned char trail) {
   if (lead < kFirstLead || lead > 0xFE || trail < kFirstTrail || trail > 0xFE) return 0;
-  return kTwoByte[lead - kFirstLead][trail - kFirstTrail];
+  return cp936::TwoByteCharacters()[lead - kFirstLead][trail - kFirstTrail];
 }
 
 struct Tables {
@@ -38,10 +33,11 @@ const Tables& GetTables() {
     auto* t = new Tables();
     for (int b = 1; b < 0x80; ++b) t->toGbk[b] = static_cast<std::uint16_t>(b);
     t->toGbk[kEuroSign] = kEuroByte;
+    const cp936::Row* twoByte = cp936::TwoByteCharacters();
     for (int lead = 0xFE; lead >= kFirstLead; --lead) {
       for (int trail = 0xFE; trail >= kFirstTrail; --trail) {
         // Walking backwards leaves the lowest code for a code point mapped twice.
-        const std::uint16_t cp = kTwoByte[lead - kFirstLead][trail - kFirstTrail];
+        const std::uint16_t cp = twoByte[lead - kFirstLead][trail - kFirstTrail];
         if (cp != 0) t->toGbk[cp] = static_cast<std::uint16_t>(lead << 8 | trail);
       }
     }
