@@ -219,6 +219,23 @@ class Menu(unittest.TestCase):
         self.assertTrue(self.w.wait_for(lambda: not os.path.exists(self.autostart)))
         self.assertFalse(self.checked("菜单_开机时启动"))
 
+    def test_the_opening_release_chooses_nothing_at_a_screen_edge(self):
+        # In the bottom-right corner the menu is pushed back under the pointer: the release
+        # of the right button that opened it lands on an item and must not choose it.
+        x, y, _, _ = self.w.geometry()
+        tx, ty = self.w.centre_of("标签_time")
+        self.desk.drag(tx, ty, (Desktop.WIDTH - WIDTH) - x, (Desktop.HEIGHT - HEIGHT) - y)
+        corner = (Desktop.WIDTH - WIDTH, Desktop.HEIGHT - HEIGHT)
+        self.assertTrue(self.w.wait_for(lambda: self.w.geometry()[:2] == corner))
+        self.desk.click(corner[0] + 250, corner[1] + 290, 3)
+        self.assertTrue(self.w.wait_for(lambda: self.item("菜单_退出")))
+        time.sleep(0.3)
+        self.assertTrue(self.item("菜单_恢复默认"), "the menu closed")
+        self.assertEqual(self.w.geometry()[:2], corner)
+        self.desk.key("Escape")
+        self.assertTrue(self.w.wait_for(lambda: not self.item("菜单_退出")))
+        self.assertIsNone(self.w.proc.poll())
+
     def test_defaults_about_and_quit(self):
         x, y, _, _ = self.w.geometry()
         tx, ty = self.w.centre_of("标签_time")

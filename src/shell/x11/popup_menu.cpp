@@ -65,8 +65,9 @@ PopupMenu::~PopupMenu() {
   if (window_) XDestroyWindow(display_, window_);
 }
 
-void PopupMenu::Open(int rootX, int rootY, const ui::MenuChecks& checks, Time time) {
+void PopupMenu::Open(int rootX, int rootY, const ui::MenuChecks& checks, Time time, bool byPress) {
   checks_ = checks;
+  pressHeld_ = byPress;
   highlighted_ = -1;
   const ui::ScreenRect size = ui::MenuSize();
   const int screen = DefaultScreen(display_);
@@ -148,6 +149,10 @@ std::optional<ui::MenuCommand> PopupMenu::Handle(const XEvent& e) {
       if (ItemOf(e.xbutton.window) < 0) Close();
       break;
     case ButtonRelease: {
+      if (pressHeld_ && e.xbutton.button == Button3) {
+        pressHeld_ = false;
+        break;
+      }
       const int item = ItemOf(e.xbutton.window);
       if (item >= 0 && e.xbutton.x >= 0 && e.xbutton.y >= 0 &&
           e.xbutton.x < ui::MenuItemRect(item).width && e.xbutton.y < ui::MenuItemRect(item).height)

@@ -23,8 +23,10 @@ class PopupMenu {
   PopupMenu(const PopupMenu&) = delete;
   PopupMenu& operator=(const PopupMenu&) = delete;
 
-  // Opens with its top-left at the pointer (kept on the screen), showing the checks.
-  void Open(int rootX, int rootY, const ui::MenuChecks& checks, Time time);
+  // Opens with its top-left at the pointer (kept on the screen), showing the checks. Opened
+  // by a right-button press, the release of that press chooses nothing, even when the menu,
+  // pushed back from a screen edge, lies under the pointer.
+  void Open(int rootX, int rootY, const ui::MenuChecks& checks, Time time, bool byPress);
   void Close();
   bool IsOpen() const { return open_; }
 
@@ -47,6 +49,7 @@ class PopupMenu {
   ui::MenuChecks checks_;
   int highlighted_ = -1;
   bool open_ = false;
+  bool pressHeld_ = false;  // the right button that opened the menu is still down
 };
 
 }  // namespace dw::x11

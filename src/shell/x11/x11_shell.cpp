@@ -285,10 +285,10 @@ class X11Shell final : public Shell, public ui::ControlObserver {
 
  private:
   // The menu opens at a point of the screen; its choice goes to the program.
-  void OpenMenu(int rootX, int rootY, Time time) {
+  void OpenMenu(int rootX, int rootY, Time time, bool byPress) {
     tooltip_->Hide();
     main_->SetNoteText("");
-    menu_->Open(rootX, rootY, menuChecks_, time);
+    menu_->Open(rootX, rootY, menuChecks_, time, byPress);
   }
 
   // While the menu is open, the pointer and the keys are its own.
@@ -322,7 +322,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         const KeySym sym = XLookupKeysym(&e.xkey, 0);
         if (sym == XK_Menu || (sym == XK_F10 && (e.xkey.state & ShiftMask))) {
           const ui::ScreenRect r = main_->Rect();
-          OpenMenu(r.x + r.width / 3, r.y + r.height / 3, e.xkey.time);
+          OpenMenu(r.x + r.width / 3, r.y + r.height / 3, e.xkey.time, false);
           break;
         }
         Execute(interaction_->KeyDown(KeyOf(e.xkey), ModsOf(e.xkey.state)));
@@ -342,7 +342,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
           if (e.xbutton.button == Button3 && running_) {
             // The press's own grab ends so the menu can take the pointer.
             XUngrabPointer(display_, e.xbutton.time);
-            OpenMenu(e.xbutton.x_root, e.xbutton.y_root, e.xbutton.time);
+            OpenMenu(e.xbutton.x_root, e.xbutton.y_root, e.xbutton.time, true);
           }
         }
         break;
