@@ -118,7 +118,7 @@ TEST(RunWatched, ProgressKeepsAJobAliveUntilTheTotalLimit) {
 
 TEST(RunWatched, HangingThreadsAreBoundedAndFreedWhenTheyEnd) {
   // Jobs of the tests before may still be on their way out.
-  for (int i = 0; i < 400 && HangingJobs() > 0; ++i) std::this_thread::sleep_for(milliseconds(5));
+  for (int i = 0; i < 2000 && HangingJobs() > 0; ++i) std::this_thread::sleep_for(milliseconds(5));
   ASSERT_EQ(HangingJobs(), 0);
   const WatchLimits quick{milliseconds(50), milliseconds(50), milliseconds(50)};
   WatchAbort abort;
@@ -139,10 +139,13 @@ TEST(RunWatched, HangingThreadsAreBoundedAndFreedWhenTheyEnd) {
   EXPECT_FALSE(ran);
   EXPECT_EQ(HangingJobs(), 8);
   gate->Open();
-  for (int i = 0; i < 400 && HangingJobs() > 0; ++i) std::this_thread::sleep_for(milliseconds(5));
+  for (int i = 0; i < 2000 && HangingJobs() > 0; ++i) std::this_thread::sleep_for(milliseconds(5));
   EXPECT_EQ(ended->load(), 8);
   EXPECT_EQ(HangingJobs(), 0);
-  EXPECT_EQ(RunWatched(quick, abort, [](ExchangeProgress&) { return true; }),
+  // Room again; limits a loaded machine cannot miss, since only the count is in question.
+  const WatchLimits roomy{std::chrono::seconds(10), std::chrono::seconds(10),
+                          std::chrono::seconds(10)};
+  EXPECT_EQ(RunWatched(roomy, abort, [](ExchangeProgress&) { return true; }),
             WatchOutcome::Completed);
 }
 
