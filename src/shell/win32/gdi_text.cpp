@@ -66,7 +66,7 @@ GdiText::GdiText() {
 }
 
 GdiText::~GdiText() {
-  for (auto& [spec, font] : fonts_) DeleteObject(font);
+  for (auto& [look, font] : fonts_) DeleteObject(font);
   if (measure_) DeleteDC(measure_);
   if (lcdFont_) RemoveFontMemResourceEx(lcdFont_);
 }
