@@ -184,8 +184,10 @@ class Desktop:
     def _start_openbox(self):
         log = open(os.path.join(self.tmp, "openbox.log"), "w+b")
         self.files.append(log)
+        self.wm_log = log
         for _ in range(3):
             wm = self._spawn(["openbox", "--sm-disable"], stdout=log, stderr=log)
+            self.wm = wm
             deadline = time.time() + 20
             while time.time() < deadline and wm.poll() is None:
                 out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
@@ -289,7 +291,50 @@ class Widget:
                 self.mapped_after = time.monotonic() - self.started
                 return w
             time.sleep(0.02)
-        raise RuntimeError("the deskwatch window did not appear")
+        raise RuntimeError("the deskwatch window did not appear within %g s\n%s"
+                           % (timeout, self.diagnosis()))
+
+    def diagnosis(self):
+        """What the desktop looked like when a wait gave up: the widget's process state, its
+        windows and their map state, the window manager's log and the widget's stderr."""
+        lines = []
+        task_dir = "/proc/%d/task" % self.proc.pid
+        try:
+            for tid in sorted(os.listdir(task_dir), key=int):
+                def read(name):
+                    try:
+                        with open(os.path.join(task_dir, tid, name)) as f:
+                            return f.read().strip()
+                    except OSError:
+                        return "?"
+                stat = read("stat")
+                state = stat.split(")", 1)[1].split()[0] if ")" in stat else "?"
+                lines.append("thread %s (%s): %s, in %s, syscall %s"
+                             % (tid, read("comm"), state, read("wchan"), read("syscall")))
+        except OSError as e:
+            lines.append("process: %s" % e)
+        wm = getattr(self.desk, "wm", None)
+        if wm:
+            lines.append("openbox: %s" % ("running" if wm.poll() is None
+                                          else "ended with %d" % wm.returncode))
+        out = self.desk.run("xdotool", "search", "--classname", "deskwatch", check=False)
+        for wid in out.split():
+            info = self.desk.run("xwininfo", "-id", wid, check=False)
+            state = [ln.strip() for ln in info.splitlines() if "Map State" in ln or
+                     "geometry" in ln]
+            lines.append("window %s: %s" % (wid, "; ".join(state)))
+        if not out.split():
+            lines.append("no window of class deskwatch")
+        lines.append("window manager: " + self.desk.run("xprop", "-root",
+                                                         "_NET_SUPPORTING_WM_CHECK",
+                                                         check=False).strip())
+        log = getattr(self.desk, "wm_log", None)
+        if log:
+            log.flush()
+            log.seek(0)
+            lines.append("openbox: " + log.read()[-2000:].decode(errors="replace"))
+        lines.append("stderr: " + self.stderr()[-2000:])
+        return "\n".join(lines)
 
     def stderr(self):
         self._err.flush()
