@@ -52,6 +52,9 @@ struct WindowRecord {
   int width = 340, height = 341;  // outer size
   int frame = 3;                  // thin fixed dialog frame on each side
   Colour background = kDefaultColour;
+  // The scale its lengths are drawn at: the shell draws everything of its own (menu, tips,
+  // pressed captions) at the same scale.
+  double scale = 1.0;
 };
 
 }  // namespace dw::ui

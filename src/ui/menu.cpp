@@ -3,6 +3,8 @@
 
 #include <iterator>
 
+#include "ui/scale.h"
+
 namespace dw::ui {
 
 namespace {
@@ -47,18 +49,19 @@ int NextItem(int highlighted, int step) {
   return ((highlighted + step) % kCount + kCount) % kCount;
 }
 
-ScreenRect MenuItemRect(int index) {
-  return {kMenuBorder, kMenuBorder + index * kMenuItemHeight, kMenuWidth - 2 * kMenuBorder,
-          kMenuItemHeight};
+ScreenRect MenuItemRect(int index, double scale) {
+  const int border = Scaled(kMenuBorder, scale), height = Scaled(kMenuItemHeight, scale);
+  return {border, border + index * height, Scaled(kMenuWidth, scale) - 2 * border, height};
 }
 
-ScreenRect MenuSize() {
-  return {0, 0, kMenuWidth, 2 * kMenuBorder + kCount * kMenuItemHeight};
+ScreenRect MenuSize(double scale) {
+  const int border = Scaled(kMenuBorder, scale), height = Scaled(kMenuItemHeight, scale);
+  return {0, 0, Scaled(kMenuWidth, scale), 2 * border + kCount * height};
 }
 
-int MenuItemAt(int x, int y) {
+int MenuItemAt(int x, int y, double scale) {
   for (int i = 0; i < kCount; ++i) {
-    const ScreenRect r = MenuItemRect(i);
+    const ScreenRect r = MenuItemRect(i, scale);
     if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) return i;
   }
   return -1;

@@ -37,13 +37,15 @@ Stacking StackingAfter(Stacking current, MenuCommand chosen);
 // (-1), down gives the first item and up the last.
 int NextItem(int highlighted, int step);
 
-// The menu's size and an item's box, in pixels at scale 1, inside the menu's one-pixel border.
+// The menu's size and an item's box in pixels, inside the menu's border; the lengths are
+// these at scale 1. At another scale the border, the width and the item height are scaled
+// each once, so every item has the same height and the border the same width all round.
 inline constexpr int kMenuWidth = 132;
 inline constexpr int kMenuItemHeight = 24;
 inline constexpr int kMenuBorder = 2;
-ScreenRect MenuItemRect(int index);
-ScreenRect MenuSize();
+ScreenRect MenuItemRect(int index, double scale = 1.0);
+ScreenRect MenuSize(double scale = 1.0);
 // The item under a point of the menu (its own coordinates); -1 for none.
-int MenuItemAt(int x, int y);
+int MenuItemAt(int x, int y, double scale = 1.0);
 
 }  // namespace dw::ui

@@ -43,6 +43,12 @@ int Scaled(int length, double scale) {
   return static_cast<int>(std::lround(length * scale));
 }
 
+FontSpec ScaledFont(const FontSpec& font, double scale) {
+  FontSpec scaled = font;
+  scaled.height = Scaled(font.height > 0 ? font.height : kGuiFontPixels, scale);
+  return scaled;
+}
+
 std::vector<ControlRecord> ScaledLayout(std::span<const ControlRecord> layout, double scale) {
   std::vector<ControlRecord> scaled(layout.begin(), layout.end());
   for (ControlRecord& r : scaled) {
@@ -52,7 +58,7 @@ std::vector<ControlRecord> ScaledLayout(std::span<const ControlRecord> layout, d
     r.top = Scaled(r.top, scale);
     r.width = right - r.left;
     r.height = bottom - r.top;
-    r.font.height = Scaled(r.font.height > 0 ? r.font.height : kGuiFontPixels, scale);
+    r.font = ScaledFont(r.font, scale);
   }
   return scaled;
 }
@@ -62,6 +68,7 @@ WindowRecord ScaledWindow(const WindowRecord& window, double scale) {
   w.width = Scaled(window.width, scale);
   w.height = Scaled(window.height, scale);
   w.frame = Scaled(window.frame, scale);
+  w.scale = scale;
   return w;
 }
 

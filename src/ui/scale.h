@@ -30,8 +30,12 @@ inline constexpr int kShapeSide = 340;
 // A length of the layout at the scale, rounded to the nearest pixel.
 int Scaled(int length, double scale);
 
+// A font at the scale; the GUI font (no height of its own) gets the scaled GUI font height.
+FontSpec ScaledFont(const FontSpec& font, double scale);
+
 // The controls at the scale: places, sizes and font heights.
 std::vector<ControlRecord> ScaledLayout(std::span<const ControlRecord> layout, double scale);
+// The window at the scale; it carries the scale for what the shell draws of its own.
 WindowRecord ScaledWindow(const WindowRecord& window, double scale);
 
 // "1", "1.25", ...: the scale as the automation surface writes it.

@@ -119,6 +119,20 @@ class Image:
     def region(self, x, y, w, h):
         return [[self.pixel(x + i, y + j) for i in range(w)] for j in range(h)]
 
+    def bounds(self, rect, match):
+        """The smallest (x, y, w, h) holding every pixel of rect for which match(pixel) is
+        true; None when there is none."""
+        x0, y0, w, h = rect
+        xs, ys = [], []
+        for y in range(max(y0, 0), min(y0 + h, self.height)):
+            for x in range(max(x0, 0), min(x0 + w, self.width)):
+                if match(self.pixel(x, y)):
+                    xs.append(x)
+                    ys.append(y)
+        if not xs:
+            return None
+        return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
     def save_png(self, path, desk):
         desk.run("import", "-window", "root", path)
 

@@ -1,14 +1,21 @@
 """HiDPI: the whole widget at scale 2 (DESKWATCH_SCALE) and at the scale of the X resources'
-Xft.dpi; window, shape and face drawn from the 2x artwork, names and texts unchanged."""
+Xft.dpi; window, shape and face drawn from the 2x artwork, names and texts unchanged; the
+right-click menu, the tips and a pressed caption's shift at the same scale."""
 
 import os
 import re
 import subprocess
+import time
 import unittest
 
 from deskwatch_e2e import Desktop, HERE
 
 ASSETS = os.path.join(HERE, "..", "..", "assets")
+TIP_BACKGROUND = (255, 255, 225)  # the system's tooltip colour
+
+
+def dark(p):
+    return max(p) < 90
 
 
 def resized_rgb(path, side):
@@ -64,6 +71,77 @@ class Scale(unittest.TestCase):
         self.assertLess(near, far / 2, (near / n, far / n, n))
         self.desk.key("Escape")
         self.assertEqual(w.wait_exit(), 0)
+
+    def chrome_at(self, scale):
+        """What the widget draws of its own at a scale, by real pointer input: the tip of a
+        button (its coloured box and the box of its text, relative to the pointer), the
+        caption's shift while the button is pressed, the menu's size and the box of an item's
+        text."""
+        w = self.desk.start_widget(env={"DESKWATCH_SCALE": str(scale)})
+        self.assertTrue(w.wait_for(lambda: self.desk.run("xdotool", "getwindowfocus",
+                                                         check=False).strip() == str(w.window)))
+        button = w.control_rect("超级按钮_时钟_增")
+        cx, cy = w.centre_of("超级按钮_时钟_增")
+        self.desk.move_to(cx - 5, cy)
+        self.desk.move_to(cx, cy)
+        tip_area = (cx, cy, 700, 200)
+        img = w.wait_for(lambda: (lambda i: i if i.bounds(
+            tip_area, lambda p: p == TIP_BACKGROUND) else None)(self.desk.screenshot()), 5)
+        self.assertTrue(img, "no tip at scale %s" % scale)
+        # The tip is drawn once it shows; the caption is black while pointed at.
+        time.sleep(0.2)
+        img = self.desk.screenshot()
+        tip = img.bounds(tip_area, lambda p: p == TIP_BACKGROUND)
+        tip_text = img.bounds(tip, dark)
+        resting = img.bounds(button, dark)
+        self.assertIsNotNone(resting, "no caption while pointed at")
+
+        self.desk.press(1)
+        pressed = w.wait_for(lambda: (lambda b: b if b and b[1] != resting[1] else None)(
+            self.desk.screenshot().bounds(button, dark)), 3)
+        self.assertTrue(pressed, "the caption did not move while pressed")
+        # Released away from the button: no click.
+        self.desk.move_to(cx + int(150 * scale), cy - int(120 * scale))
+        self.desk.release(1)
+
+        x, y, _, _ = w.geometry()
+        self.desk.click(x + int(170 * scale), y + int(290 * scale), 3)
+        quit_item = w.wait_for(lambda: self.desk.run("xdotool", "search", "--onlyvisible",
+                                                     "--name", "^菜单_退出$", check=False), 5)
+        self.assertTrue(quit_item, "the menu did not open")
+        out = self.desk.run("xwininfo", "-id", quit_item.split()[0])
+        item = tuple(int(v) for v in re.findall(
+            r"(?:Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", out))
+        menu = re.search(r"Parent window id: (0x[0-9a-f]+)", self.desk.run(
+            "xwininfo", "-tree", "-id", quit_item.split()[0])).group(1)
+        menu_size = tuple(int(v) for v in re.search(
+            r"Width:\s+(\d+)\s+Height:\s+(\d+)", self.desk.run("xwininfo", "-id", menu),
+            re.S).groups())
+        item_text = self.desk.screenshot().bounds(item, dark)
+        self.desk.key("Escape")
+        self.assertTrue(w.wait_for(lambda: not self.desk.run(
+            "xdotool", "search", "--onlyvisible", "--name", "^菜单_退出$", check=False).split()))
+        self.desk.key("Escape")
+        self.assertEqual(w.wait_exit(), 0)
+        return {"tip": tip, "tip_from_pointer": (tip[0] - cx, tip[1] - cy),
+                "tip_text": tip_text, "shift": pressed[1] - resting[1], "menu": menu_size,
+                "item": item[2:], "item_text": item_text}
+
+    def test_menu_tips_and_pressed_captions_follow_the_scale(self):
+        one, two = self.chrome_at(1), self.chrome_at(2)
+        # Exact where the widget sets the lengths: the press shift, the menu and its items,
+        # the tip's distance from the pointer (border included).
+        self.assertEqual(one["shift"], 2)
+        self.assertEqual(two["shift"], 4)
+        self.assertEqual(one["menu"], (132, 148))
+        self.assertEqual(two["menu"], (264, 296))
+        self.assertEqual(two["item"], tuple(2 * v for v in one["item"]))
+        self.assertEqual(two["tip_from_pointer"], tuple(2 * v for v in one["tip_from_pointer"]))
+        # Text is laid out by the font at twice the size: its boxes, and the tip around it,
+        # are twice as large within two pixels of hinting.
+        for key in ("tip", "tip_text", "item_text"):
+            for a, b in zip(one[key][2:], two[key][2:]):
+                self.assertLessEqual(abs(b - 2 * a), 2, (key, one[key], two[key]))
 
     def test_the_scale_comes_from_xft_dpi_unless_overridden(self):
         self.desk.run("xrdb", "-merge", input=b"Xft.dpi: 144\n")

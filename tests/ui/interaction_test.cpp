@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "ui/main_layout.h"
@@ -76,6 +77,20 @@ TEST_F(InteractionTest, ClickTakesFocusAndCaptionHidesWhenThePointerLeaves) {
   in.PointerLeave(alphaDown);
   EXPECT_EQ(LookOf(alphaDown), (ButtonLook{kFace, kFace, Edge::Flat, 0, 0}));
   EXPECT_EQ(in.Focus(), alphaDown);
+}
+
+TEST_F(InteractionTest, APressedCaptionShiftsByTheScaledOffset) {
+  for (double scale : {1.0, 1.5, 2.0}) {
+    Interaction scaled(MainLayout(), scale);
+    scaled.SetActive(true);
+    scaled.PointerEnter(down, {60, 120}, false);
+    scaled.LeftPress(down, {60, 120});
+    const ButtonLook look = scaled.Look(down, kFace, kFace);
+    EXPECT_EQ(look.offsetX, std::lround(kPressedOffsetX * scale)) << scale;
+    EXPECT_EQ(look.offsetY, std::lround(kPressedOffsetY * scale)) << scale;
+    scaled.LeftRelease(true);
+    EXPECT_EQ(scaled.Look(down, kFace, kFace).offsetY, 0) << scale;
+  }
 }
 
 TEST_F(InteractionTest, ReleaseAwayFromThePressedButtonIsNoClick) {

@@ -50,5 +50,28 @@ TEST(Menu, ArrowsGoRoundAndPointsFindItems) {
   EXPECT_EQ(MenuItemAt(third.x, MenuSize().height), -1);
 }
 
+TEST(Menu, ItsBoxesFollowTheScaleAndStillTileTheMenu) {
+  // Twice the size at scale 2; at 1.25 the rounded edges still meet without gap or overlap.
+  EXPECT_EQ(MenuSize(2).width, 2 * MenuSize().width);
+  EXPECT_EQ(MenuSize(2).height, 2 * MenuSize().height);
+  EXPECT_EQ(MenuItemRect(3, 2).y, 2 * MenuItemRect(3).y);
+  EXPECT_EQ(MenuItemRect(3, 2).height, 2 * kMenuItemHeight);
+  for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+    const ScreenRect menu = MenuSize(scale);
+    const int count = static_cast<int>(MenuItems().size());
+    const ScreenRect first = MenuItemRect(0, scale), last = MenuItemRect(count - 1, scale);
+    EXPECT_EQ(first.y, first.x) << scale;  // the same border on every side
+    EXPECT_EQ(menu.width - (first.x + first.width), first.x) << scale;
+    EXPECT_EQ(menu.height - (last.y + last.height), first.x) << scale;
+    for (int i = 0; i + 1 < count; ++i) {
+      const ScreenRect a = MenuItemRect(i, scale), b = MenuItemRect(i + 1, scale);
+      EXPECT_EQ(a.y + a.height, b.y) << scale << " " << i;
+      EXPECT_EQ(MenuItemAt(b.x, b.y, scale), i + 1) << scale;
+      EXPECT_EQ(MenuItemAt(a.x + a.width - 1, a.y + a.height - 1, scale), i) << scale;
+    }
+    EXPECT_EQ(MenuItemAt(0, 0, scale), -1) << scale;
+  }
+}
+
 }  // namespace
 }  // namespace dw::ui

@@ -45,6 +45,8 @@ TEST(Scale, TheLayoutScalesByItsEdgesAndKeepsItsNames) {
   const WindowRecord w = ScaledWindow(MainWindowLayout(), 2);
   EXPECT_EQ((std::pair{w.width, w.height}), (std::pair{680, 682}));
   EXPECT_EQ(w.frame, 6);
+  EXPECT_EQ(w.scale, 2.0);  // carried to the shell for what it draws of its own
+  EXPECT_EQ(ScaledFont(FontSpec{0, 400, 0, 0, 0, 0, 0, "", true}, 1.5).height, 18);
   for (double scale : kScaleSteps) {
     const auto scaled = ScaledLayout(MainLayout(), scale);
     ASSERT_EQ(scaled.size(), MainLayout().size());

@@ -57,14 +57,19 @@ TEST(TextRules, TipGoesBelowRightAndNeverCoversThePointer) {
   EXPECT_LT(bottom.y + 20, 1015);
   TipPlace right = PlaceTip(1270, 400, 150, 20, 1280, 1024);
   EXPECT_EQ(right.x + 150, 1280);
-  for (int px = 0; px < 1280; px += 37)
-    for (int py = 0; py < 1024; py += 31) {
-      TipPlace p = PlaceTip(px, py, 300, 40, 1280, 1024);
-      bool covers = px >= p.x && px < p.x + 300 && py >= p.y && py < p.y + 40;
-      ASSERT_FALSE(covers) << px << "," << py;
-      ASSERT_GE(p.x, 0);
-      ASSERT_LE(p.y + 40, 1024);
-    }
+  for (double scale : {1.0, 2.0})
+    for (int px = 0; px < 1280; px += 37)
+      for (int py = 0; py < 1024; py += 31) {
+        TipPlace p = PlaceTip(px, py, 300, 40, 1280, 1024, scale);
+        bool covers = px >= p.x && px < p.x + 300 && py >= p.y && py < p.y + 40;
+        ASSERT_FALSE(covers) << px << "," << py << " at " << scale;
+        ASSERT_GE(p.x, 0);
+        ASSERT_LE(p.y + 40, 1024);
+      }
+  // At scale 2 the pointer is drawn twice as large: the tip keeps twice the distance.
+  TipPlace wide = PlaceTip(500, 400, 150, 20, 1280, 1024, 2);
+  EXPECT_EQ(wide.x - 500, 2 * (normal.x - 500));
+  EXPECT_EQ(wide.y - 400, 2 * (normal.y - 400));
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/scale.h"
+
 namespace dw::x11 {
 
 namespace {
 // The watch's own colours: the pale face, its dark ring, and black text as on the buttons.
 constexpr ui::Colour kFace = 0xF0E6DF, kRing = 0x444444, kText = 0x000000;
+// At scale 1; the menu scales them as it scales itself.
 constexpr ui::FontSpec kMenuFont{12, 400, 0, 3, 2, 1, 0x31, "黑体"};
-constexpr int kCheckWidth = 20;
+constexpr int kCheckWidth = 20, kTextInset = 6;
 
 void SetUtf8(Display* d, Window w, Atom property, Atom utf8, const std::string& value) {
   XChangeProperty(d, w, property, utf8, 8, PropModeReplace,
@@ -22,9 +25,13 @@ void SetUtf8(Display* d, Window w, Atom property, Atom utf8, const std::string& 
 }
 }  // namespace
 
-PopupMenu::PopupMenu(Display* display, const Atoms& atoms, TextDrawer& text)
-    : display_(display), atoms_(atoms), text_(text) {
-  const ui::ScreenRect size = ui::MenuSize();
+PopupMenu::PopupMenu(Display* display, const Atoms& atoms, TextDrawer& text, double scale)
+    : display_(display),
+      atoms_(atoms),
+      text_(text),
+      scale_(scale),
+      font_(ui::ScaledFont(kMenuFont, scale)) {
+  const ui::ScreenRect size = ui::MenuSize(scale_);
   XSetWindowAttributes a{};
   a.override_redirect = True;
   a.save_under = True;
@@ -40,7 +47,7 @@ PopupMenu::PopupMenu(Display* display, const Atoms& atoms, TextDrawer& text)
   XFree(cls);
   SetUtf8(display, window_, atoms.netWmName, atoms.utf8String, "菜单");
   for (const ui::MenuItem& item : ui::MenuItems()) {
-    const ui::ScreenRect r = ui::MenuItemRect(static_cast<int>(items_.size()));
+    const ui::ScreenRect r = ui::MenuItemRect(static_cast<int>(items_.size()), scale_);
     XSetWindowAttributes ia{};
     ia.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask;
     Window w = XCreateWindow(display, window_, r.x, r.y, r.width, r.height, 0, CopyFromParent,
@@ -69,7 +76,7 @@ void PopupMenu::Open(int rootX, int rootY, const ui::MenuChecks& checks, Time ti
   checks_ = checks;
   pressHeld_ = byPress;
   highlighted_ = -1;
-  const ui::ScreenRect size = ui::MenuSize();
+  const ui::ScreenRect size = ui::MenuSize(scale_);
   const int screen = DefaultScreen(display_);
   const int x = std::clamp(rootX, 0, std::max(0, DisplayWidth(display_, screen) - size.width));
   const int y = std::clamp(rootY, 0, std::max(0, DisplayHeight(display_, screen) - size.height));
@@ -102,12 +109,12 @@ void PopupMenu::Paint() {
     FillRect(cr, 0, 0, canvas.Width(), canvas.Height(), lit ? kRing : kFace);
     const ui::Colour ink = lit ? kFace : kText;
     const ui::TextPlan plan{false, true, ui::HAlign::Left};
+    const int inset = ui::Scaled(kTextInset, scale_), check = ui::Scaled(kCheckWidth, scale_);
     cairo_save(cr);
-    cairo_translate(cr, 6, 0);
-    if (checked) text_.Draw(cr, "✓", kMenuFont, ink, plan, kCheckWidth - 6, canvas.Height());
-    cairo_translate(cr, kCheckWidth - 6, 0);
-    text_.Draw(cr, items[i].caption, kMenuFont, ink, plan, canvas.Width() - kCheckWidth,
-               canvas.Height());
+    cairo_translate(cr, inset, 0);
+    if (checked) text_.Draw(cr, "✓", font_, ink, plan, check - inset, canvas.Height());
+    cairo_translate(cr, check - inset, 0);
+    text_.Draw(cr, items[i].caption, font_, ink, plan, canvas.Width() - check, canvas.Height());
     cairo_restore(cr);
     cairo_destroy(cr);
     canvas.Publish(items_[i]);
@@ -154,8 +161,9 @@ std::optional<ui::MenuCommand> PopupMenu::Handle(const XEvent& e) {
         break;
       }
       const int item = ItemOf(e.xbutton.window);
-      if (item >= 0 && e.xbutton.x >= 0 && e.xbutton.y >= 0 &&
-          e.xbutton.x < ui::MenuItemRect(item).width && e.xbutton.y < ui::MenuItemRect(item).height)
+      if (item < 0) break;
+      const ui::ScreenRect r = ui::MenuItemRect(item, scale_);
+      if (e.xbutton.x >= 0 && e.xbutton.y >= 0 && e.xbutton.x < r.width && e.xbutton.y < r.height)
         return Choose(item);
       break;
     }

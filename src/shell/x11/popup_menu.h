@@ -18,7 +18,8 @@ namespace dw::x11 {
 
 class PopupMenu {
  public:
-  PopupMenu(Display* display, const Atoms& atoms, TextDrawer& text);
+  // Drawn at the widget's scale: its size, items, font and check column.
+  PopupMenu(Display* display, const Atoms& atoms, TextDrawer& text, double scale);
   ~PopupMenu();
   PopupMenu(const PopupMenu&) = delete;
   PopupMenu& operator=(const PopupMenu&) = delete;
@@ -43,6 +44,8 @@ class PopupMenu {
   Display* display_;
   const Atoms& atoms_;
   TextDrawer& text_;
+  const double scale_;
+  const ui::FontSpec font_;
   Window window_ = 0;
   std::vector<Window> items_;
   std::vector<std::unique_ptr<Canvas>> canvases_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/interaction/text_rules.h"
+#include "ui/scale.h"
 
 namespace dw::x11 {
 
@@ -10,11 +11,12 @@ namespace {
 constexpr ui::Colour kInfoBackground = 0xE1FFFF;  // the system's tooltip colours
 constexpr ui::Colour kInfoText = 0x000000;
 constexpr ui::Colour kBorder = 0x767676;
-constexpr int kPadX = 4, kPadY = 2;
+constexpr int kPadX = 4, kPadY = 2, kBorderWidth = 1;  // at scale 1
 constexpr ui::FontSpec kTipFont{0, 400, 0, 0, 0, 0, 0, "", true};
 }  // namespace
 
-Tooltip::Tooltip(Display* display, TextDrawer& text) : display_(display), text_(text) {
+Tooltip::Tooltip(Display* display, TextDrawer& text, double scale)
+    : display_(display), text_(text), scale_(scale), font_(ui::ScaledFont(kTipFont, scale)) {
   int screen = DefaultScreen(display);
   XSetWindowAttributes a{};
   a.override_redirect = True;
@@ -30,19 +32,21 @@ Tooltip::~Tooltip() {
 
 void Tooltip::Show(const std::string& utf8, int rootX, int rootY) {
   if (utf8.empty()) return;
+  const int padX = ui::Scaled(kPadX, scale_), padY = ui::Scaled(kPadY, scale_);
+  const int border = ui::Scaled(kBorderWidth, scale_);
+  const int wrap = ui::Scaled(ui::kTipWrapWidth, scale_);
   int tw = 0, th = 0;
-  text_.Measure(utf8, kTipFont, ui::kTipWrapWidth, tw, th);
-  int w = std::max(tw, 1) + 2 * kPadX + 2, h = std::max(th, 1) + 2 * kPadY + 2;
+  text_.Measure(utf8, font_, wrap, tw, th);
+  int w = std::max(tw, 1) + 2 * (padX + border), h = std::max(th, 1) + 2 * (padY + border);
   int screen = DefaultScreen(display_);
   ui::TipPlace at = ui::PlaceTip(rootX, rootY, w, h, DisplayWidth(display_, screen),
-                                 DisplayHeight(display_, screen));
+                                 DisplayHeight(display_, screen), scale_);
   canvas_ = std::make_unique<Canvas>(display_, window_, w, h);
   cairo_t* cr = cairo_create(canvas_->Surface());
   FillRect(cr, 0, 0, w, h, kBorder);
-  FillRect(cr, 1, 1, w - 2, h - 2, kInfoBackground);
-  cairo_translate(cr, 1 + kPadX, 1 + kPadY);
-  text_.Draw(cr, utf8, kTipFont, kInfoText, ui::TextPlan{true, false, ui::HAlign::Left},
-             ui::kTipWrapWidth, th);
+  FillRect(cr, border, border, w - 2 * border, h - 2 * border, kInfoBackground);
+  cairo_translate(cr, border + padX, border + padY);
+  text_.Draw(cr, utf8, font_, kInfoText, ui::TextPlan{true, false, ui::HAlign::Left}, wrap, th);
   cairo_destroy(cr);
   XMoveResizeWindow(display_, window_, at.x, at.y, w, h);
   canvas_->Publish(window_);

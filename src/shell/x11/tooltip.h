@@ -1,5 +1,6 @@
 // The buttons' tip: a small popup of our own (override-redirect, so no window manager
-// places or decorates it) in the system's tooltip colours, its text wrapped at 400 pixels.
+// places or decorates it) in the system's tooltip colours, its text wrapped at 400 pixels;
+// its font, padding, border and distance from the pointer follow the widget's scale.
 #pragma once
 
 #include "shell/x11/xlib.h"
@@ -14,7 +15,7 @@ namespace dw::x11 {
 
 class Tooltip {
  public:
-  Tooltip(Display* display, TextDrawer& text);
+  Tooltip(Display* display, TextDrawer& text, double scale);
   ~Tooltip();
   Tooltip(const Tooltip&) = delete;
   Tooltip& operator=(const Tooltip&) = delete;
@@ -27,6 +28,8 @@ class Tooltip {
  private:
   Display* display_;
   TextDrawer& text_;
+  const double scale_;
+  const ui::FontSpec font_;
   Window window_ = 0;
   std::unique_ptr<Canvas> canvas_;
   bool shown_ = false;

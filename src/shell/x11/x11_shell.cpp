@@ -45,7 +45,7 @@ constexpr int kTipTimer = 1 << 20;  // timer id of the tip delay, beside the con
 // A move is over once the window has rested this long with the left button up.
 constexpr int kMoveSettleTimer = kTipTimer + 1;
 constexpr int kMoveSettleMs = 250;
-constexpr int kDisplayOwner = -2;   // poll owners besides the timers
+constexpr int kDisplayOwner = -2;  // poll owners besides the timers
 constexpr int kPostedOwner = -3;
 
 ui::Key KeyOf(XKeyEvent& e) {
@@ -113,12 +113,12 @@ class X11Shell final : public Shell, public ui::ControlObserver {
     model_ = &model;
     records_.clear();
     for (int i = 0; i < model.Count(); ++i) records_.push_back(model.Record(i));
-    interaction_ = std::make_unique<ui::Interaction>(records_);
+    interaction_ = std::make_unique<ui::Interaction>(records_, window.scale);
     controls_ =
         std::make_unique<x11::ControlWindows>(display_, displayName_.c_str(), atoms_, main_->Id(),
                                               main_->Frame(), model, *interaction_, *text_);
-    tooltip_ = std::make_unique<x11::Tooltip>(display_, *text_);
-    menu_ = std::make_unique<x11::PopupMenu>(display_, atoms_, *text_);
+    tooltip_ = std::make_unique<x11::Tooltip>(display_, *text_, window.scale);
+    menu_ = std::make_unique<x11::PopupMenu>(display_, atoms_, *text_, window.scale);
     model.SetObserver(this);
     for (int i = 0; i < model.Count(); ++i)
       if (model.Record(i).cls == ui::ControlClass::Timer && model.Period(i) > 0)

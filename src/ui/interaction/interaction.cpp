@@ -1,8 +1,12 @@
 #include "ui/interaction/interaction.h"
 
+#include "ui/scale.h"
+
 namespace dw::ui {
 
-Interaction::Interaction(std::span<const ControlRecord> layout) : layout_(layout) {}
+Interaction::Interaction(std::span<const ControlRecord> layout, double scale)
+    : layout_(layout),
+      pressedOffset_{Scaled(kPressedOffsetX, scale), Scaled(kPressedOffsetY, scale)} {}
 
 bool Interaction::IsButton(int control) const {
   return control >= 0 && control < static_cast<int>(layout_.size()) &&
@@ -206,8 +210,8 @@ ButtonLook Interaction::Look(int control, Colour background, Colour restCaption)
   if (IsPressed(control)) {
     look.caption = kHotCaption;
     look.edge = Edge::Sunken;
-    look.offsetX = kPressedOffsetX;
-    look.offsetY = kPressedOffsetY;
+    look.offsetX = pressedOffset_.x;
+    look.offsetY = pressedOffset_.y;
   } else if (IsPointedAt(control)) {
     look.caption = kHotCaption;
     look.edge = Edge::Raised;

@@ -60,12 +60,13 @@ struct ButtonLook {
 
 // The caption colour while the pointer is over a button or it is pressed.
 inline constexpr Colour kHotCaption = 0x000000;
-// The caption shifts this far while the button is pressed.
+// The caption shifts this far while the button is pressed (at scale 1).
 inline constexpr int kPressedOffsetX = 0, kPressedOffsetY = 2;
 
 class Interaction {
  public:
-  explicit Interaction(std::span<const ControlRecord> layout);
+  // The layout as it is drawn, at `scale`: a pressed caption shifts by the scaled offset.
+  explicit Interaction(std::span<const ControlRecord> layout, double scale = 1.0);
 
   // `control` is the control under the pointer, -1 for the window's own surface. Points are
   // in root coordinates. `leftHeld` tells whether the left button is down.
@@ -101,6 +102,7 @@ class Interaction {
   int NextTabStop(bool backwards) const;
 
   std::span<const ControlRecord> layout_;
+  Point pressedOffset_;
   bool active_ = false;
   int hot_ = -1;        // the button pointed at
   int under_ = -1;      // the control under the pointer

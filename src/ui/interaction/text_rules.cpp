@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/scale.h"
+
 namespace dw::ui {
 
 TextPlan LabelTextPlan(const ControlRecord& label) {
@@ -42,9 +44,9 @@ constexpr int kPointerWidth = 12, kPointerHeight = 20;
 }  // namespace
 
 TipPlace PlaceTip(int pointerX, int pointerY, int width, int height, int screenWidth,
-                  int screenHeight) {
-  TipPlace p{pointerX + kPointerWidth, pointerY + kPointerHeight};
-  if (p.y + height > screenHeight) p.y = pointerY - height - 4;  // above the pointer
+                  int screenHeight, double scale) {
+  TipPlace p{pointerX + Scaled(kPointerWidth, scale), pointerY + Scaled(kPointerHeight, scale)};
+  if (p.y + height > screenHeight) p.y = pointerY - height - Scaled(4, scale);  // above it
   if (p.x + width > screenWidth) p.x = screenWidth - width;
   p.x = std::max(p.x, 0);
   p.y = std::max(p.y, 0);

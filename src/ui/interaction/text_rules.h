@@ -34,12 +34,13 @@ std::string DisplayLineBreaks(std::string_view utf8);
 
 // Where a tip of width × height goes for a pointer at `pointer` on a screen of the given
 // size: below and right of the pointer, above it when there is no room below, moved left
-// when there is no room on the right, never covering the pointer.
+// when there is no room on the right, never covering the pointer. At a larger scale the
+// pointer is drawn larger too, and the tip keeps its distance from it at that scale.
 struct TipPlace {
   int x = 0, y = 0;
 };
-inline constexpr int kTipWrapWidth = 400;
+inline constexpr int kTipWrapWidth = 400;  // at scale 1
 TipPlace PlaceTip(int pointerX, int pointerY, int width, int height, int screenWidth,
-                  int screenHeight);
+                  int screenHeight, double scale = 1.0);
 
 }  // namespace dw::ui
