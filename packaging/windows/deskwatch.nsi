@@ -144,6 +144,22 @@ Section "Uninstall"
   RMDir "$APPDATA\deskwatch"
 
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+
+  ; The uninstaller runs from a copy of itself in a folder of its own under %TEMP%, which it
+  ; cannot remove while it runs (nor mark for removal at the next start without
+  ; administrator rights): a hidden command removes that folder once the copy has ended,
+  ; trying a few times in the first half minute. The copy ends as soon as it is done.
+  SetAutoClose true
+  StrLen $1 "$TEMP\~nsu"
+  StrCpy $0 "$EXEDIR" $1
+  ${If} $0 == "$TEMP\~nsu"
+  ${AndIf} "$EXEDIR" != "$INSTDIR"
+    StrCpy $2 'rd /s /q "$EXEDIR" 2>nul'
+    SetOutPath "$TEMP"  ; the command's working folder, which could not be removed
+    ExecShell "open" "$SYSDIR\cmd.exe" \
+      '/c ping -n 3 127.0.0.1 >nul & $2 & ping -n 5 127.0.0.1 >nul & $2 & ping -n 9 127.0.0.1 >nul & $2 & ping -n 17 127.0.0.1 >nul & $2' \
+      SW_HIDE
+  ${EndIf}
 SectionEnd
 
 Function .onInit

@@ -14,8 +14,8 @@ UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\deskw
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 INSTALL_DIR = r"AppData\Local\Programs\deskwatch"
 LINK = r"AppData\Roaming\Microsoft\Windows\Start Menu\Programs\deskwatch.lnk"
-# The system's, not the program's: the temporary folder (the uninstaller runs from a copy
-# there, which Windows removes at the next start) and what WinINet keeps.
+# The system's, not the program's: the temporary folders (checked apart for the copy the
+# uninstaller runs from) and what WinINet keeps.
 SYSTEM_OWNED = ("Temp", r"AppData\Local\Temp", r"AppData\Local\Microsoft\Windows\INetCache",
                 r"AppData\Local\Microsoft\Windows\INetCookies",
                 r"AppData\Local\Microsoft\Windows\History")
@@ -89,16 +89,28 @@ class InstallerTest(unittest.TestCase):
         code, _ = self.wine(_setup(), "/S", *options)
         self.assertEqual(code, 0)
 
+    def uninstaller_copies(self):
+        out = set()
+        for temp in ("Temp", r"AppData\Local\Temp"):
+            if os.path.isdir(self.unix(temp)):
+                out |= {temp + "\\" + n for n in os.listdir(self.unix(temp))
+                        if n.startswith("~nsu")}
+        return out
+
     def uninstall(self):
-        """The uninstaller hands over to a copy of itself and returns: wait for its work."""
+        """The uninstaller hands over to a copy of itself in %TEMP% and returns: wait for its
+        work, and for that copy's folder to go too."""
+        copies = self.uninstaller_copies()
         code, _ = self.wine(self.win(INSTALL_DIR + "\\uninstall.exe"), "/S")
         self.assertEqual(code, 0)
         deadline = time.monotonic() + 120
         while time.monotonic() < deadline:
-            if not os.path.exists(self.unix(INSTALL_DIR)) and self.values(UNINSTALL_KEY) is None:
+            if (not os.path.exists(self.unix(INSTALL_DIR)) and
+                    self.values(UNINSTALL_KEY) is None and self.uninstaller_copies() == copies):
                 return
             time.sleep(0.5)
-        self.fail("the uninstaller did not finish within 120 s")
+        self.fail("the uninstaller left %s after 120 s" % (
+            self.uninstaller_copies() - copies or "its work undone"))
 
     # -- cases -----------------------------------------------------------------------
     def test_install_start_from_the_menu_and_uninstall_leave_nothing(self):
