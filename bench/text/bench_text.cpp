@@ -1,12 +1,15 @@
-// The weather page's text work at page sizes: flattening (double quotes to apostrophes, then
-// spaces removed), cutting a field near the end, and decoding the UTF-8 body. The same
-// flatten-and-cut done by a plain std::string find/replace loop runs alongside as the yardstick.
+// The weather page's text work at page sizes: the toolkit's replacements (double quotes to
+// apostrophes, then spaces removed) and a cut near the end, beside the same work done by a
+// plain std::string find/replace loop as the yardstick; decoding the UTF-8 body; and the
+// widget's own page step (decode, flatten, read the fields) as a refresh runs it.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/codepage.h"
 #include "text/toolkit.h"
+#include "weather/weather_page.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ Text GbkPage(std::size_t bytes) {
 const Text kStart = "<spanclass='op_weather4_twoicon_shishi_title'>";
 const Text kEnd = "</span>";
 
-Text FlattenAndCut(const Text& page) {
+Text ReplaceAndCut(const Text& page) {
   Text flat = dw::ReplaceText(page, "\"", "'", true);
   flat = dw::ReplaceText(flat, " ", "", true);
   return dw::TextBetween(flat, kStart, kEnd);
@@ -69,7 +72,7 @@ constexpr std::size_t kKiB = 1024;
 void ToolkitFlattenAndCut(benchmark::State& state) {
   const Text page = GbkPage(static_cast<std::size_t>(state.range(0)) * kKiB);
   for (auto _ : state) {
-    Text field = FlattenAndCut(page);
+    Text field = ReplaceAndCut(page);
     if (field != "23") state.SkipWithError("field not found");
     benchmark::DoNotOptimize(field);
   }
@@ -95,13 +98,15 @@ void DecodeUtf8Page(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
 }
 
-// The whole page step of a weather refresh: decode, flatten, cut one field.
+// The whole page step of a weather refresh: the program's own reading of the page (decode,
+// flatten, cut the fields).
 void DecodeFlattenCut(benchmark::State& state) {
   const std::string utf8 = Utf8Page(static_cast<std::size_t>(state.range(0)) * kKiB);
   const dw::ByteSet body(utf8.begin(), utf8.end());
   for (auto _ : state) {
-    Text field = FlattenAndCut(dw::platform::Utf8ToGbk(body));
-    benchmark::DoNotOptimize(field);
+    std::optional<dw::WeatherFields> fields = dw::ReadWeatherPage(body);
+    if (!fields || fields->title != "23") state.SkipWithError("field not found");
+    benchmark::DoNotOptimize(fields);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
 }

@@ -1,9 +1,11 @@
 // Fuzz target for the weather page reading: the input is the raw body of the search results
 // page as it comes off the network (any bytes, not necessarily UTF-8).
 //
-// Besides surviving, the reading must keep its promises: the flattened page holds no
-// half-width space, no double quote and no NUL and is never longer than the body; the
-// verification page gives no fields; the high/low caption is built from the parts alone.
+// Besides surviving, the reading must keep its promises: the flattened page is the text
+// toolkit's two replacements to the byte, holds no half-width space or double quote where a
+// character starts (the byte after 0x80, the euro sign, belongs to it for the toolkit) and
+// no NUL, and is never longer than the body; the verification page gives no fields; the
+// high/low caption is built from the parts alone.
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,7 +22,7 @@ void Check(bool condition) {
 }
 
 bool Clean(const Text& t) {
-  return t.find(' ') == Text::npos && t.find('"') == Text::npos && t.find('\0') == Text::npos;
+  return FindText(t, " ") == -1 && FindText(t, "\"") == -1 && t.find('\0') == Text::npos;
 }
 
 }  // namespace
@@ -28,6 +30,8 @@ bool Clean(const Text& t) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const ByteSet body(data, data + size);
   const Text page = FlattenPage(body);
+  Check(page ==
+        ReplaceText(ReplaceText(platform::Utf8ToGbk(body), "\"", "'", true), " ", "", true));
   Check(page.size() <= size);
   Check(Clean(page));
 

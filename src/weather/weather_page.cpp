@@ -6,9 +6,29 @@
 namespace dw {
 
 Text FlattenPage(const ByteSet& utf8Page) {
+  // The page is megabytes: it is flattened where it was decoded, in one pass, with no copy.
+  // The result is the toolkit's (double quotes replaced, then spaces) to the byte, since it
+  // steps through the characters the same way: a byte of 0x80 or above takes the next byte
+  // with it whatever that is, and one in the last place is a truncated character, dropped.
+  // In code page 936 a second byte is 0x40 to 0xFE, so '"' (0x22) and ' ' (0x20) are never
+  // one; only the euro sign, the one-byte 0x80, is followed by a byte the scan takes along.
   Text page = platform::Utf8ToGbk(utf8Page);
-  page = ReplaceText(page, "\"", "'", true);
-  return ReplaceText(page, " ", "", true);
+  char* const p = page.data();
+  const std::size_t n = page.size();
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c >= 0x80) {
+      if (i + 1 == n) break;
+      p[out++] = p[i++];
+      p[out++] = p[i++];
+    } else {
+      if (c != ' ') p[out++] = c == '"' ? '\'' : p[i];
+      ++i;
+    }
+  }
+  page.resize(out);
+  return page;
 }
 
 std::optional<WeatherFields> ReadWeatherPage(const ByteSet& utf8Page) {

@@ -84,6 +84,45 @@ TEST(WeatherPage, FlatteningTurnsQuotesAndDropsOnlyHalfWidthSpaces) {
   EXPECT_EQ(FlattenPage(Bytes(page)), Gbk("a'b'\tc\u3000d\r\n"));
 }
 
+// Flattening as the toolkit's two replacements define it, for comparison.
+Text FlattenByReplacing(const ByteSet& page) {
+  return ReplaceText(ReplaceText(platform::Utf8ToGbk(page), "\"", "'", true), " ", "", true);
+}
+
+TEST(WeatherPage, FlatteningIsTheToolkitsToTheByteOnTrickyPages) {
+  // 乤 乶 乸 乻 are 0x81 followed by 'a', 'n', 'p', 's': second bytes that read as letters.
+  struct Case {
+    const char* what;
+    std::string utf8;
+    Text flat;
+  } cases[] = {
+      {"quotes inside attributes", "<div class=\"a b\" data-x=\"{'k': \"v\"}\">",
+       "<divclass='ab'data-x='{'k':'v'}'>"},
+      {"spaces in the text, full-width ones kept", " 天气  晴\u3000转 多云 ",
+       Gbk("天气晴\u3000转多云")},
+      {"second bytes that read as letters", "<乤 span=\"乶乸\">乻 pan</span>",
+       Gbk("<乤span='乶乸'>乻pan</span>")},
+      // The euro sign is the one byte 0x80: the scan takes the byte after it along.
+      {"euro sign before a space and a quote", "5€ x€\"y", "5\x80 x\x80\"y"},
+      {"euro sign last: a truncated character", "a b€", "ab"},
+      {"malformed UTF-8 and a NUL", "a \xC3 \"\xE4\xB8\" b\0 c", "a?'?'b"},
+      {"only spaces and quotes", "  \"\" \"", "'''"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    const ByteSet page = Bytes(c.utf8);
+    EXPECT_EQ(FlattenPage(page), c.flat) << c.what;
+    EXPECT_EQ(FlattenPage(page), FlattenByReplacing(page)) << c.what;
+  }
+  // The realistic page, and every cut of it (a character cut in half at its end).
+  const std::string fixture = Fixture("normal.html");
+  ASSERT_FALSE(fixture.empty());
+  for (std::size_t n = fixture.size(); n > 0; n = n * 7 / 8) {
+    const ByteSet page = Bytes(fixture.substr(0, n));
+    ASSERT_EQ(FlattenPage(page), FlattenByReplacing(page)) << n;
+  }
+}
+
 TEST(WeatherPage, CharactersOutsideGbkShowAsQuestionMarks) {
   auto f = ReadWeatherPage(Bytes(Page("7", "晴😀", "1~2", "u")));
   ASSERT_TRUE(f.has_value());
