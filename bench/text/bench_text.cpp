@@ -98,6 +98,14 @@ void DecodeUtf8Page(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
 }
 
+// The program's decoding and flattening of the page, without the cut.
+void DecodeFlatten(benchmark::State& state) {
+  const std::string utf8 = Utf8Page(static_cast<std::size_t>(state.range(0)) * kKiB);
+  const dw::ByteSet body(utf8.begin(), utf8.end());
+  for (auto _ : state) benchmark::DoNotOptimize(dw::FlattenPage(body));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
+}
+
 // The whole page step of a weather refresh: the program's own reading of the page (decode,
 // flatten, cut the fields).
 void DecodeFlattenCut(benchmark::State& state) {
@@ -151,6 +159,7 @@ BENCHMARK(PlainFlattenAndCut)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(DecodeUtf8Page)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeFlatten)->Arg(2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeFlattenCut)->Arg(2048)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -15,7 +15,8 @@ struct WeatherFields {
 };
 
 // The page as GBK text: UTF-8 decoded, double quotes turned into apostrophes, half-width
-// spaces removed.
+// spaces removed, as the text toolkit's replacements do it (stepping over two-byte
+// characters); the decoded text is the only copy made.
 Text FlattenPage(const ByteSet& utf8Page);
 // The four fields, or nothing when the page is the search engine's verification page.
 // A missing marker gives an empty field.
