@@ -1,7 +1,14 @@
 #include "shell/x11/animation_sink.h"
 
+#include <X11/Xlib-xcb.h>
 #include <cairo-xlib.h>
 #include <malloc.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <xcb/xcbext.h>
+#include <xcb/xproto.h>
+
+#include <cerrno>
 
 #include "shell/x11/canvas.h"
 
@@ -25,6 +32,7 @@ AnimationSink::AnimationSink(const char* displayName, Window window, Pixmap buff
   XGCValues values{};
   values.graphics_exposures = False;
   gc_ = XCreateGC(display_, buffer, GCGraphicsExposures, &values);
+  xcb_ = XGetXCBConnection(display_);
 }
 
 AnimationSink::~AnimationSink() {
@@ -57,8 +65,50 @@ void AnimationSink::Copy(Pixmap stored, int width, int height) {
   // One copy on the server, straight onto the screen, forty times a second. The buffer
   // behind the window keeps an earlier frame: it only shows for the moment between an
   // exposure and the next frame.
+  if (xcb_) {
+    WriteCopy(stored, width, height);
+    return;
+  }
   XCopyArea(display_, stored, window_, gc_, 0, 0, width, height, x_, y_);
   XFlush(display_);
+}
+
+void AnimationSink::SocketTakenBack(void* sink) {
+  // Nothing of ours waits to be written: every request went out whole when it was made.
+  static_cast<AnimationSink*>(sink)->ownsSocket_ = false;
+}
+
+void AnimationSink::WriteCopy(Pixmap stored, int width, int height) {
+  if (!ownsSocket_) {
+    // Xlib writes out what it has queued (the frame just uploaded) and hands the socket over.
+    std::uint64_t sent = 0;
+    if (!xcb_take_socket(xcb_, &AnimationSink::SocketTakenBack, this, 0, &sent)) {
+      xcb_ = nullptr;  // the connection broke; Xlib reports it
+      XCopyArea(display_, stored, window_, gc_, 0, 0, width, height, x_, y_);
+      XFlush(display_);
+      return;
+    }
+    ownsSocket_ = true;
+  }
+  xcb_copy_area_request_t request{};
+  request.major_opcode = XCB_COPY_AREA;
+  request.length = sizeof request / 4;
+  request.src_drawable = static_cast<xcb_drawable_t>(stored);
+  request.dst_drawable = static_cast<xcb_drawable_t>(window_);
+  request.gc = static_cast<xcb_gcontext_t>(XGContextFromGC(gc_));
+  request.dst_x = static_cast<std::int16_t>(x_);
+  request.dst_y = static_cast<std::int16_t>(y_);
+  request.width = static_cast<std::uint16_t>(width);
+  request.height = static_cast<std::uint16_t>(height);
+  static_assert(sizeof request == 28);
+  // The socket does not block; a full one (a server that is behind) or a broken one leaves
+  // the rest to xcb, which waits until it can write or reports the broken connection.
+  const auto* bytes = reinterpret_cast<const char*>(&request);
+  ssize_t written = send(xcb_get_file_descriptor(xcb_), bytes, sizeof request, MSG_NOSIGNAL);
+  if (written < 0) written = 0;
+  iovec rest{const_cast<char*>(bytes) + written, sizeof request - static_cast<size_t>(written)};
+  // xcb counts the request either way, so the connection's numbering stays right for Xlib.
+  xcb_writev(xcb_, &rest, rest.iov_len ? 1 : 0, 1);
 }
 
 void AnimationSink::ShowFrame(const ui::Frame& frame, std::size_t index) {

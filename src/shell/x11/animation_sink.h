@@ -2,10 +2,14 @@
 // frames not kept on the server, into the box's buffer) through an X connection of its own, so it
 // keeps playing while the GUI thread blocks in a handler. Each frame is sent to the server once
 // and kept there as a pixmap (an animation loops over the same few dozen frames); showing it
-// again is a copy on the server, and the player can let go of its decoded pixels.
+// again is a copy on the server, and the player can let go of its decoded pixels. The copy is
+// written to the connection's socket straight away: forty times a second, one call into the
+// system instead of Xlib's flush (a poll, the write and a read looking for replies).
 #pragma once
 
 #include <cairo.h>
+
+#include <xcb/xcb.h>
 
 #include <cstdint>
 #include <unordered_map>
@@ -34,11 +38,16 @@ class AnimationSink : public ui::FrameSink {
   // spent.
   Pixmap Store(const ui::Frame& frame, std::size_t index);
   void Copy(Pixmap stored, int width, int height);
+  // Writes one copy request on the socket, taken over from Xlib while the sink writes.
+  void WriteCopy(Pixmap stored, int width, int height);
+  static void SocketTakenBack(void* sink);
 
   Display* display_ = nullptr;
   Window window_;
   Pixmap buffer_;
   GC gc_ = nullptr;
+  xcb_connection_t* xcb_ = nullptr;
+  bool ownsSocket_ = false;  // false again once Xlib has taken the socket back
   cairo_surface_t* surface_ = nullptr;
   int x_, y_;
   struct Kept {

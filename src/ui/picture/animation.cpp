@@ -31,13 +31,17 @@ void AnimationPlayer::Stop() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  wake_.notify_all();
+  bell_.Ring();
   if (thread_.joinable()) thread_.join();
 }
 
 void AnimationPlayer::Pause() {
-  std::lock_guard lock(mutex_);
-  paused_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    if (paused_) return;
+    paused_ = true;
+  }
+  bell_.Ring();
 }
 
 void AnimationPlayer::Resume() {
@@ -46,12 +50,11 @@ void AnimationPlayer::Resume() {
     if (!paused_) return;
     paused_ = false;
   }
-  wake_.notify_all();
+  bell_.Ring();
 }
 
 std::uint64_t AnimationPlayer::FramesShown() const {
-  std::lock_guard lock(mutex_);
-  return shown_;
+  return shown_.load();
 }
 
 std::shared_ptr<const Picture> AnimationPlayer::Frames() const {
@@ -86,41 +89,57 @@ void AnimationPlayer::Run() {
   for (const Frame& f : picture->frames) delays.push_back(f.delayMs > 0 ? f.delayMs : 50);
   const std::size_t count = delays.size();
   std::size_t index = 0, keptInARow = 0;
+  // `due`: the deadline came (or playing begins), a frame is to be shown; `advance`: it is
+  // the next one; `resumed`: carry on from the current frame, shown again at once.
+  bool due = true, advance = false, resumed = false;
   Clock::time_point deadline = Clock::now();
-  std::unique_lock lock(mutex_);
-  while (!stopping_) {
-    if (paused_) {
-      // No timeout: a paused player sleeps until Resume or Stop.
-      wake_.wait(lock, [this] { return stopping_ || !paused_; });
+  for (;;) {
+    // Read before the state it announces: a ring from here on cuts the next sleep short.
+    const std::uint32_t seen = bell_.Rings();
+    bool paused;
+    {
+      std::lock_guard lock(mutex_);
       if (stopping_) break;
-      deadline = Clock::now();  // carry on from the current frame, shown again at once
+      paused = paused_;
     }
-    lock.unlock();
-    if (sink_.ShowKept(index)) {
-      if (picture && ++keptInARow == count) {
-        picture.reset();
-        lock.lock();
-        picture_.reset();
-        lock.unlock();
-        sink_.FramesReleased();
-      }
-    } else if (picture) {
-      sink_.ShowFrame(picture->frames[index], index);
-      keptInARow = 0;
-    }
-    lock.lock();
-    ++shown_;
-    if (count == 1) {
-      // A still picture: shown once, then nothing to do until something changes.
-      wake_.wait(lock, [this] { return stopping_ || paused_; });
-      if (!stopping_) wake_.wait(lock, [this] { return stopping_ || !paused_; });
+    if (paused) {
+      // No deadline: a paused player sleeps until Resume or Stop.
+      resumed = true;
+      bell_.SleepUntil(seen, Clock::time_point::max());
       continue;
     }
-    deadline += std::chrono::milliseconds(delays[index]);
-    // After a long stall (a blocked sink), start counting afresh instead of racing.
-    if (deadline < Clock::now() - std::chrono::seconds(1)) deadline = Clock::now();
-    if (wake_.wait_until(lock, deadline, [this] { return stopping_ || paused_; })) continue;
-    index = (index + 1) % count;
+    if (resumed) {
+      resumed = advance = false;
+      due = true;
+      deadline = Clock::now();
+    }
+    if (due) {
+      if (advance) index = (index + 1) % count;
+      due = advance = false;
+      if (sink_.ShowKept(index)) {
+        if (picture && ++keptInARow == count) {
+          picture.reset();
+          {
+            std::lock_guard lock(mutex_);
+            picture_.reset();
+          }
+          sink_.FramesReleased();
+        }
+      } else if (picture) {
+        sink_.ShowFrame(picture->frames[index], index);
+        keptInARow = 0;
+      }
+      ++shown_;
+      deadline += std::chrono::milliseconds(delays[index]);
+      // After a long stall (a blocked sink), start counting afresh instead of racing.
+      if (deadline < Clock::now() - std::chrono::seconds(1)) deadline = Clock::now();
+    }
+    if (count == 1) {
+      // A still picture: shown once, then nothing to do until something changes.
+      bell_.SleepUntil(seen, Clock::time_point::max());
+      continue;
+    }
+    if (bell_.SleepUntil(seen, deadline)) due = advance = true;
   }
 }
 

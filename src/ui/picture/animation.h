@@ -1,16 +1,17 @@
 // Plays an animated picture on a thread of its own: shows each frame for its delay, then the
-// next, looping forever. Sleeping is deadline-based, so delays do not drift, and a paused
-// player sleeps without waking until it is resumed or stopped.
+// next, looping forever. Sleeping is deadline-based, so delays do not drift; between two
+// frames the thread sleeps once and wakes once, and a paused player sleeps without waking
+// until it is resumed or stopped.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "platform/doorbell.h"
 #include "text/values.h"
 #include "ui/layout.h"
 #include "ui/picture/picture.h"
@@ -66,12 +67,12 @@ class AnimationPlayer {
   FrameSink& sink_;
 
   mutable std::mutex mutex_;
-  std::condition_variable wake_;
+  platform::Doorbell bell_;  // rung by Stop, Pause and Resume
   bool stopping_ = false;
   std::atomic<bool> cancel_{false};  // Stop cuts a decode on the thread short
   bool paused_ = false;
   bool started_ = false;
-  std::uint64_t shown_ = 0;
+  std::atomic<std::uint64_t> shown_{0};
   std::thread thread_;
 };
 
