@@ -141,7 +141,9 @@ class X11Shell final : public Shell, public ui::ControlObserver {
     std::vector<pollfd> fds;
     std::vector<int> owners;
     while (running_) {
-      while (running_ && XPending(display_)) {
+      // Events already sent are read without flushing first: what the handlers ask of the
+      // server goes out in one flush after the paint below (a clock tick is one write).
+      while (running_ && XEventsQueued(display_, QueuedAfterReading)) {
         XEvent e;
         XNextEvent(display_, &e);
         Handle(e);
