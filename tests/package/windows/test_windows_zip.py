@@ -3,6 +3,8 @@ just built, without its symbols) and the licence texts of what it is made of, re
 Windows."""
 
 import os
+import re
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -61,6 +63,21 @@ class ZipTest(unittest.TestCase):
                 self.assertEqual(text.count(b"\n"), text.count(b"\r\n"))
                 if trace:
                     self.assertIn(trace, self.exe)
+
+    def test_the_program_carries_its_icon(self):
+        # Explorer, the Start menu and the installed-programs list take the first icon
+        # resource (type 3, with its group, type 14) of the .exe: the widget's own picture.
+        icon = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                            "packaging", "icons", "deskwatch.png")
+        with open(icon, "rb") as f:
+            size = len(f.read())
+        dump = subprocess.run([os.environ["DESKWATCH_OBJDUMP"], "-x", os.environ["DESKWATCH_EXE"]],
+                              capture_output=True, text=True, check=True).stdout
+        table = dump.split("The .rsrc Resource Directory section:", 1)[1]
+        types = re.findall(r"^\S+   Entry: ID: 0x([0-9a-f]+)", table, re.M)
+        self.assertIn("000003", types)
+        self.assertIn("00000e", types)
+        self.assertIn("Size: 0x%06x" % size, table)
 
 
 if __name__ == "__main__":
