@@ -18,6 +18,14 @@
 #include "ui/interaction/text_rules.h"
 #include "ui/main_layout.h"
 
+// The font, text and drawing libraries keep caches for the life of the process (the default
+// font map, fontconfig's patterns); the leak checker of sanitized builds is told so.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\n"
+         "leak:libpangocairo-1.0.so\nleak:libcairo.so\nleak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\nleak:libharfbuzz.so\nleak:libfreetype.so\n";
+}
+
 namespace dw::x11 {
 namespace {
 
