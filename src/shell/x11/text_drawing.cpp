@@ -218,19 +218,21 @@ void TextDrawer::Draw(cairo_t* cr, const std::string& utf8, const ui::FontSpec& 
   cairo_restore(cr);
 }
 
-DigitGlyphs* TextDrawer::DigitsFor(const ui::FontSpec& font, ui::HAlign align) {
+DigitGlyphs* TextDrawer::DigitsFor(const ui::FontSpec& font, ui::HAlign align, bool now) {
   std::string key = font.face ? font.face : "";
   key += '\0' + std::to_string(font.height) + ' ' + std::to_string(font.weight) + ' ' +
          std::to_string(font.guiDefault) + ' ' + std::to_string(static_cast<int>(align));
-  auto it = digits_.find(key);
-  if (it == digits_.end()) {
-    // Shaped once, the way every text of this font is laid out; a face that does not
-    // qualify is remembered as such.
-    PangoLayout* probe = Layout(DigitGlyphs::kProbe, font, 0, align);
-    it = digits_.emplace(std::move(key), DigitGlyphs::From(probe)).first;
-    g_object_unref(probe);
-  }
-  return it->second.get();
+  auto [it, first] = digits_.try_emplace(std::move(key));
+  Digits& d = it->second;
+  if (d.probed) return d.glyphs.get();
+  if (first && !now) return nullptr;
+  // Shaped once, the way every text of this font is laid out; a face that does not
+  // qualify is remembered as such.
+  PangoLayout* probe = Layout(DigitGlyphs::kProbe, font, 0, align);
+  d.glyphs = DigitGlyphs::From(probe);
+  d.probed = true;
+  g_object_unref(probe);
+  return d.glyphs.get();
 }
 
 }  // namespace dw::x11

@@ -59,7 +59,7 @@ class TextDrawer {
   void UseDigitGlyphs(bool on) { digitGlyphsOn_ = on; }
   // Whether times in that font are drawn from its digit glyphs (for tests).
   bool DrawsDigitsFromGlyphs(const ui::FontSpec& font, ui::HAlign align) {
-    return DigitsFor(font, align) != nullptr;
+    return DigitsFor(font, align, true) != nullptr;
   }
   // The size of the text laid out at most `wrapWidth` wide (0: no wrap).
   void Measure(const std::string& utf8, const ui::FontSpec& font, int wrapWidth, int& width,
@@ -84,15 +84,21 @@ class TextDrawer {
     std::map<std::string, PangoLayout*> seen;
   };
   static void Clear(Slot& s);
-  // The digit glyphs of that font, null when its face does not let them stand alone.
-  DigitGlyphs* DigitsFor(const ui::FontSpec& font, ui::HAlign align);
+  // The digit glyphs of that font, null when its face does not let them stand alone. The
+  // first time of a font is laid out as any text and the glyphs are shaped with the second
+  // (unless `now`): the first paint, before the window shows, does no more than it needs.
+  DigitGlyphs* DigitsFor(const ui::FontSpec& font, ui::HAlign align, bool now = false);
   PangoContext* Context();
   std::future<PangoFontMap*> fontMap_;
   PangoContext* context_ = nullptr;
   bool contextUpdated_ = false;
   std::map<int, Slot> slots_;
   bool digitGlyphsOn_ = true;
-  std::map<std::string, std::unique_ptr<DigitGlyphs>> digits_;  // by font and alignment
+  struct Digits {
+    bool probed = false;
+    std::unique_ptr<DigitGlyphs> glyphs;
+  };
+  std::map<std::string, Digits> digits_;  // by font and alignment
 };
 
 }  // namespace dw::x11
