@@ -76,4 +76,14 @@ std::string LoadFontConfig(const DataPathContext& context) {
   return FontConfigSnippet();
 }
 
+fs::path NetHelperPath(const DataPathContext& context) {
+  const fs::path dir = context.executable.parent_path();
+  const fs::path beside = dir / "deskwatch-net";
+  const fs::path installed = dir.parent_path() / "lib" / "deskwatch" / "deskwatch-net";
+  std::error_code error;
+  if (!fs::is_regular_file(beside, error) && fs::is_regular_file(installed, error))
+    return installed;
+  return beside;
+}
+
 }  // namespace dw

@@ -29,4 +29,9 @@ std::vector<std::filesystem::path> FontConfigCandidates(const DataPathContext& c
 // program.
 std::string LoadFontConfig(const DataPathContext& context);
 
+// The network helper program: beside the program (the build tree), else in
+// PREFIX/lib/deskwatch for a program in PREFIX/bin. The first candidate when neither exists:
+// its exchanges then fail as a missing network would.
+std::filesystem::path NetHelperPath(const DataPathContext& context);
+
 }  // namespace dw

@@ -11,7 +11,7 @@ std::unique_ptr<shell::Shell> OpenSystemShell(std::string& error) {
 }
 
 std::unique_ptr<platform::Inet> MakeSystemInet() {
-  return platform::MakeCurlInet();
+  return platform::MakeCurlInet(NetHelperPath(ThisProgram()).string());
 }
 
 }  // namespace dw

@@ -78,6 +78,19 @@ TEST_F(FontConfigFile, WithoutAUsableFileTheBuiltInCopyServes) {
   EXPECT_NE(FontConfigSnippet().find("DSEG7 Classic"), std::string::npos);
 }
 
+// The network helper: beside the program in the build tree, in PREFIX/lib/deskwatch once
+// installed; beside it when neither is there (its exchanges then fail).
+TEST_F(FontConfigFile, TheNetworkHelperIsFoundBesideTheProgramOrInItsLibFolder) {
+  const fs::path beside = root_ / "bin/deskwatch-net";
+  const fs::path installed = root_ / "lib/deskwatch/deskwatch-net";
+  EXPECT_EQ(NetHelperPath(context_), beside) << "neither";
+  fs::create_directories(installed.parent_path());
+  std::ofstream(installed) << "#!/bin/sh\n";
+  EXPECT_EQ(NetHelperPath(context_), installed) << "installed";
+  std::ofstream(beside) << "#!/bin/sh\n";
+  EXPECT_EQ(NetHelperPath(context_), beside) << "both: the build tree's own";
+}
+
 TEST(DataPaths, ThisProgramKnowsItsOwnFile) {
   const DataPathContext self = ThisProgram();
   EXPECT_TRUE(self.executable.is_absolute());

@@ -57,6 +57,7 @@ class InstalledFiles(unittest.TestCase):
         expected = {
             "bin/deskwatch": 0o755,
             "bin/deskwatch-calendar": 0o755,
+            "lib/deskwatch/deskwatch-net": 0o755,
             "share/deskwatch/fonts.conf": 0o644,
             "share/deskwatch/deskwatch-autostart.desktop": 0o644,
             "share/applications/deskwatch.desktop": 0o644,

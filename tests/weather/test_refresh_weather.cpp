@@ -54,7 +54,7 @@ struct WeatherServer {
 struct Widgetry {
   ui::ControlModel controls{ui::MainLayout()};
   testing::FakeDesktop desktop;
-  std::unique_ptr<platform::Inet> inet = platform::MakeCurlInet();
+  std::unique_ptr<platform::Inet> inet = platform::MakeCurlInet(DESKWATCH_NET_HELPER);
   GlobalState state{2, 255};
   testing::ManualGuiThread gui;
   BackgroundRefresh weatherRefresh{gui};

@@ -68,7 +68,7 @@ class Exchange : public ::testing::Test {
         ca_("DESKWATCH_CA_FILE", server_.CaFile().c_str()),
         state_("XDG_STATE_HOME", (files_ + "/state").c_str()),
         insecure_("DESKWATCH_INSECURE_TLS", nullptr),
-        inet_(platform::MakeCurlInet()) {}
+        inet_(platform::MakeCurlInet(DESKWATCH_NET_HELPER)) {}
   ~Exchange() override { std::filesystem::remove_all(files_); }
 
   void SetUp() override { ASSERT_TRUE(server_.ok()) << server_.error(); }
@@ -342,6 +342,62 @@ TEST_F(Exchange, CertificatesAreVerifiedWhateverTheRequestSays) {
   EXPECT_TRUE(HttpRequest(*inet_, other.Url("/s")).empty());
   EXPECT_EQ(inet_->LastFailure().reason, platform::InetFailure::Certificate);
   EXPECT_EQ(server_.Requests().size(), 1u);  // only the lenient request got through
+}
+
+// What a helper that misbehaves gives: the quiet failure of a broken exchange, never a hang
+// beyond the time-outs, and no child left behind.
+std::vector<std::string> ChildrenOfThisProcess() {
+  std::vector<std::string> children;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::istringstream pids(ReadAll(task.path().string() + "/children"));
+    for (std::string pid; pids >> pid;) {
+      const std::string stat = ReadAll("/proc/" + pid + "/stat");
+      if (stat.find("python") == std::string::npos) children.push_back(stat);  // the servers
+    }
+  }
+  return children;
+}
+
+TEST(NetworkHelper, CrashingHangingOrBabblingHelpersGiveQuietFailuresAndLeaveNoChild) {
+  const std::string dir = [] {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/dw-helper-XXXXXX";
+    return std::string(mkdtemp(pattern.data()));
+  }();
+  const struct {
+    const char* what;
+    const char* script;  // null: no helper program at all
+    platform::InetFailure reason;
+    double atMostSeconds;
+  } cases[] = {
+      {"missing", nullptr, platform::InetFailure::Other, 2},
+      {"crashes", "kill -SEGV $$", platform::InetFailure::Other, 2},
+      {"answers nonsense", "cat >/dev/null; echo DWR1nonsense", platform::InetFailure::Other, 2},
+      {"answers beyond the cap", "cat >/dev/null; head -c 40000000 /dev/zero",
+       platform::InetFailure::TooLarge, 10},
+      // Outlives the time-outs (1 s here) by the grace the widget gives it (5 s).
+      {"hangs", "exec sleep 60", platform::InetFailure::TimedOut, 9},
+  };
+  ScopedEnv total("DESKWATCH_NET_TOTAL_SECONDS", "1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir + "/helper";
+    std::filesystem::remove(path);
+    if (c.script != nullptr) {
+      std::ofstream(path) << "#!/bin/sh\n" << c.script << "\n";
+      std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    {
+      auto inet = platform::MakeCurlInet(path);
+      EXPECT_TRUE(HttpRequest(*inet, "https://127.0.0.1:9/s").empty());
+      EXPECT_EQ(inet->LastFailure().reason, c.reason) << inet->LastFailure().detail;
+      EXPECT_TRUE(ChildrenOfThisProcess().empty());
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+              c.atMostSeconds);
+    EXPECT_TRUE(ChildrenOfThisProcess().empty());
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -49,7 +49,33 @@ class Store {
     if (Curl().easy_setopt(easy, CURLOPT_COOKIEFILE, "") != CURLE_OK) return false;
     const std::string path = CookieStorePath();
     if (!loaded_ || path != path_) Load(path);
+    if (carried_ && carriedPath_ == path_) Replace(carriedLines_);
+    carried_ = false;
     return true;
+  }
+
+  void CarryIn(const std::string& path, const std::string& lines) {
+    std::lock_guard<std::mutex> guard(use_);
+    carried_ = !path.empty();
+    carriedPath_ = path;
+    carriedLines_ = lines;
+  }
+
+  void CarryOut(std::string& path, std::string& lines) {
+    std::lock_guard<std::mutex> guard(use_);
+    path.clear();
+    lines.clear();
+    if (!loaded_ || !ok_) return;
+    EasyHandle easy(Curl().easy_init());
+    if (!easy || Curl().easy_setopt(easy.get(), CURLOPT_SHARE, share_) != CURLE_OK) return;
+    curl_slist* list = nullptr;
+    if (Curl().easy_getinfo(easy.get(), CURLINFO_COOKIELIST, &list) != CURLE_OK) return;
+    for (curl_slist* item = list; item != nullptr; item = item->next) {
+      lines += item->data;
+      lines += '\n';
+    }
+    Curl().slist_free_all(list);
+    path = path_;
   }
 
   void Save(CURL* easy) {
@@ -77,23 +103,33 @@ class Store {
     loaded_ = true;
     path_ = path;
     saved_.clear();
-    EasyHandle easy(Curl().easy_init());
-    if (!easy || Curl().easy_setopt(easy.get(), CURLOPT_SHARE, share_) != CURLE_OK) return;
-    Curl().easy_setopt(easy.get(), CURLOPT_COOKIELIST, "ALL");
-    if (path.empty()) return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
+    std::ifstream in;
+    if (!path.empty()) in.open(path, std::ios::binary);
+    if (!in) {
+      Replace(std::string());
+      return;
+    }
     std::string content(kMaxFileBytes, '\0');
     in.read(content.data(), static_cast<std::streamsize>(content.size()));
     content.resize(static_cast<std::size_t>(in.gcount()));
-    std::istringstream lines(content);
+    saved_ = Replace(content);
+  }
+
+  // Replaces the cookies in memory by the cookie lines of text; gives the file text of the
+  // persistent ones.
+  std::string Replace(const std::string& text) {
+    EasyHandle easy(Curl().easy_init());
+    if (!easy || Curl().easy_setopt(easy.get(), CURLOPT_SHARE, share_) != CURLE_OK)
+      return std::string();
+    Curl().easy_setopt(easy.get(), CURLOPT_COOKIELIST, "ALL");
+    std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       // Only the tab-separated cookie lines; curl skips comments itself.
       if (line.find('\t') == std::string::npos) continue;
       Curl().easy_setopt(easy.get(), CURLOPT_COOKIELIST, line.c_str());
     }
-    saved_ = PersistentCookies(easy.get());
+    return PersistentCookies(easy.get());
   }
 
   // The file text for the cookies that carry an expiry time.
@@ -158,6 +194,9 @@ class Store {
   bool loaded_ = false;
   std::string path_;
   std::string saved_;  // the file text last read or written
+  bool carried_ = false;
+  std::string carriedPath_;
+  std::string carriedLines_;
 };
 
 Store& TheStore() {
@@ -186,6 +225,14 @@ bool AttachCookieStore(CURL* easy) {
 
 void SaveCookieStore(CURL* easy) {
   TheStore().Save(easy);
+}
+
+void CarryCookiesIn(const std::string& path, const std::string& lines) {
+  TheStore().CarryIn(path, lines);
+}
+
+void CarryCookiesOut(std::string& path, std::string& lines) {
+  TheStore().CarryOut(path, lines);
 }
 
 }  // namespace dw::platform::inet

@@ -19,4 +19,12 @@ void SaveCookieStore(CURL* easy);
 // The file in use under the current environment; empty when there is no home to keep it.
 std::string CookieStorePath();
 
+// Exchanges run one per process (the network helper), so the store travels with them: the
+// cookies an earlier exchange left (session cookies too), one per line as curl lists them,
+// replace what the file gives when they belong to the same file, as if the store had stayed
+// in memory.
+void CarryCookiesIn(const std::string& path, const std::string& lines);
+// The store's file and cookies now; an empty path when no exchange used the store.
+void CarryCookiesOut(std::string& path, std::string& lines);
+
 }  // namespace dw::platform::inet

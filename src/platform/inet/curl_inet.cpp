@@ -1,5 +1,6 @@
 // The inet handles on libcurl. Session, connection and request only record what they are
-// given; the exchange runs at send time, and read and query hand out what it brought back.
+// given; the exchange runs at send time, in the network helper, and read and query hand out
+// what it brought back.
 #include "platform/inet/curl_inet.h"
 
 #include <algorithm>
@@ -9,9 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/inet/abort_signal.h"
-#include "platform/inet/curl_library.h"
 #include "platform/inet/exchange.h"
+#include "platform/inet/helper_exchange.h"
 
 namespace dw::platform {
 namespace {
@@ -48,7 +48,7 @@ thread_local InetFailureInfo t_lastFailure;
 
 class CurlInet final : public Inet {
  public:
-  CurlInet() = default;
+  explicit CurlInet(std::string helperPath) : exchanges_(std::move(helperPath)) {}
   CurlInet(const CurlInet&) = delete;
   CurlInet& operator=(const CurlInet&) = delete;
 
@@ -120,8 +120,7 @@ class CurlInet final : public Inet {
     exchange.bodyLength = body != nullptr ? bodyLength : 0;
     exchange.followRedirects = (request->flags & kInetFlagNoAutoRedirect) == 0;
     exchange.platformCookies = (request->flags & kInetFlagNoCookies) == 0;
-    exchange.abort = &abort_;
-    inet::ExchangeResult result = inet::PerformExchange(exchange);
+    inet::ExchangeResult result = exchanges_.Perform(exchange);
     t_lastFailure = std::move(result.failure);
     if (!result.ok) return false;
     request->answered = true;
@@ -163,7 +162,7 @@ class CurlInet final : public Inet {
   bool CloseHandle(InetHandle handle) override { return handles_.erase(handle) == 1; }
 
   InetFailureInfo LastFailure() const override { return t_lastFailure; }
-  void Abandon() override { abort_.Abort(); }
+  void Abandon() override { exchanges_.Abort(); }
 
  private:
   InetHandle Add(HandleObject object) {
@@ -178,16 +177,15 @@ class CurlInet final : public Inet {
     return found == handles_.end() ? nullptr : std::get_if<T>(&found->second);
   }
 
-  inet::AbortSignal abort_;
+  inet::HelperExchanges exchanges_;
   std::map<InetHandle, HandleObject> handles_;
   InetHandle lastHandle_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Inet> MakeCurlInet() {
-  inet::StartLoadingCurl();
-  return std::make_unique<CurlInet>();
+std::unique_ptr<Inet> MakeCurlInet(const std::string& helperPath) {
+  return std::make_unique<CurlInet>(helperPath);
 }
 
 }  // namespace dw::platform

@@ -1,4 +1,6 @@
-// The inet operations on libcurl: what the application hands to the web layer.
+// The inet operations on libcurl: what the application hands to the web layer. Each
+// exchange runs in the network helper program at helperPath (deskwatch-net), so libcurl and
+// its TLS stack are loaded only by a process that lives as long as one exchange.
 //
 // Environment read at every exchange:
 //   DESKWATCH_CA_FILE            a PEM file trusted in addition to the system CA store
@@ -11,11 +13,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/inet.h"
 
 namespace dw::platform {
 
-std::unique_ptr<Inet> MakeCurlInet();
+std::unique_ptr<Inet> MakeCurlInet(const std::string& helperPath);
 
 }  // namespace dw::platform

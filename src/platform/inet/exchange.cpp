@@ -141,16 +141,6 @@ void UseTrustedCertificates(Options& options, CURL* easy, const std::string& ext
 
 }  // namespace
 
-bool IsAcceptableHost(const std::string& host) {
-  if (host.empty()) return false;
-  for (unsigned char c : host) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '.' || c == '-' || c == '_';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 std::string ExchangeUrl(const ExchangeRequest& request) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string url = request.secure ? "https://" : "http://";
