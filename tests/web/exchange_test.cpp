@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -371,9 +372,11 @@ TEST(NetworkHelper, CrashingHangingOrBabblingHelpersGiveQuietFailuresAndLeaveNoC
   } cases[] = {
       {"missing", nullptr, platform::InetFailure::Other, 2},
       {"crashes", "kill -SEGV $$", platform::InetFailure::Other, 2},
-      {"answers nonsense", "cat >/dev/null; echo DWR1nonsense", platform::InetFailure::Other, 2},
-      {"answers beyond the cap", "cat >/dev/null; head -c 40000000 /dev/zero",
-       platform::InetFailure::TooLarge, 10},
+      // A record is its length (8 bytes, least significant first), then its bytes.
+      {"answers nonsense", "printf '\\014\\0\\0\\0\\0\\0\\0\\0DWR1nonsense'",
+       platform::InetFailure::Other, 2},
+      {"announces an answer beyond the cap", "printf '\\0\\0\\0\\010\\0\\0\\0\\0'",
+       platform::InetFailure::TooLarge, 2},
       // Outlives the time-outs (1 s here) by the grace the widget gives it (5 s).
       {"hangs", "exec sleep 60", platform::InetFailure::TimedOut, 9},
   };
@@ -398,6 +401,35 @@ TEST(NetworkHelper, CrashingHangingOrBabblingHelpersGiveQuietFailuresAndLeaveNoC
     EXPECT_TRUE(ChildrenOfThisProcess().empty());
   }
   std::filesystem::remove_all(dir);
+}
+
+// A helper that has answered takes the next exchange at once (the icon after the page), ends
+// once it has been idle a moment, and the exchange after that starts a new one.
+TEST(NetworkHelper, AnAnsweredHelperServesTheNextExchangeThenEndsWhenIdle) {
+  auto inet = platform::MakeCurlInet(DESKWATCH_NET_HELPER);
+  const auto helpers = [] {
+    std::set<std::string> pids;
+    for (const std::string& stat : ChildrenOfThisProcess())
+      if (stat.find("(deskwatch-net)") != std::string::npos)
+        pids.insert(stat.substr(0, stat.find(' ')));
+    return pids;
+  };
+  const std::set<std::string> ahead = helpers();
+  EXPECT_EQ(ahead.size(), 1u);  // started before the first exchange
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(HttpRequest(*inet, "https://127.0.0.1:9/s").empty());
+    EXPECT_EQ(inet->LastFailure().reason, platform::InetFailure::CannotConnect);
+    EXPECT_EQ(helpers(), ahead) << "exchange " << i;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_TRUE(ChildrenOfThisProcess().empty());
+  EXPECT_TRUE(HttpRequest(*inet, "https://127.0.0.1:9/s").empty());
+  EXPECT_EQ(inet->LastFailure().reason, platform::InetFailure::CannotConnect);
+  const std::set<std::string> next = helpers();
+  EXPECT_EQ(next.size(), 1u);
+  EXPECT_NE(next, ahead);
+  inet.reset();
+  EXPECT_TRUE(ChildrenOfThisProcess().empty());
 }
 
 }  // namespace

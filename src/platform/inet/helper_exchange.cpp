@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "platform/inet/net_settings.h"
@@ -25,6 +26,8 @@ constexpr std::size_t kAnswerOverhead = std::size_t{4} << 20;
 constexpr auto kOverdue = std::chrono::seconds(5);
 // How long a helper that has answered may take to end before it is ended.
 constexpr auto kExitGrace = std::chrono::milliseconds(500);
+// How long a helper that has answered waits for another exchange.
+constexpr auto kIdleLife = std::chrono::seconds(1);
 
 ExchangeResult Failed(InetFailure reason, std::string detail) {
   ExchangeResult result;
@@ -44,26 +47,47 @@ bool SendAll(int fd, const std::string& data) {
   return true;
 }
 
-enum class Received { Complete, TooLong, Overdue };
+// A record goes with its length first (8 bytes, least significant first).
+std::string Framed(const std::string& record) {
+  std::string framed(8, '\0');
+  for (int i = 0; i < 8; ++i) framed[i] = static_cast<char>((record.size() >> (8 * i)) & 0xFF);
+  return framed + record;
+}
 
-// Reads until the helper closes its end, within the deadline and the cap.
-Received ReceiveAll(int fd, std::string& out, std::size_t cap,
-                    std::chrono::steady_clock::time_point deadline) {
-  char buffer[65536];
-  for (;;) {
+enum class Received { Complete, Ended, TooLong, Overdue };
+
+// Reads exactly size bytes into out, within the deadline.
+Received ReceiveExactly(int fd, std::string& out, std::size_t size,
+                        std::chrono::steady_clock::time_point deadline) {
+  out.assign(size, '\0');
+  std::size_t done = 0;
+  while (done < size) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return Received::Overdue;
     pollfd watch{fd, POLLIN, 0};
     const int ready = poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
-    if (ready < 0 && errno != EINTR) return Received::Complete;  // treated as an end
+    if (ready < 0 && errno != EINTR) return Received::Ended;
     if (ready <= 0) continue;
-    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    const ssize_t n = recv(fd, out.data() + done, size - done, 0);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return Received::Complete;
-    if (out.size() + static_cast<std::size_t>(n) > cap) return Received::TooLong;
-    out.append(buffer, static_cast<std::size_t>(n));
+    if (n <= 0) return Received::Ended;
+    done += static_cast<std::size_t>(n);
   }
+  return Received::Complete;
+}
+
+// One record from the helper, within the deadline and the cap.
+Received ReceiveRecord(int fd, std::string& out, std::size_t cap,
+                       std::chrono::steady_clock::time_point deadline) {
+  std::string length;
+  const Received head = ReceiveExactly(fd, length, 8, deadline);
+  if (head != Received::Complete) return head;
+  std::uint64_t size = 0;
+  for (int i = 0; i < 8; ++i)
+    size |= std::uint64_t{static_cast<unsigned char>(length[i])} << (8 * i);
+  if (size > cap) return Received::TooLong;
+  return ReceiveExactly(fd, out, static_cast<std::size_t>(size), deadline);
 }
 
 }  // namespace
@@ -136,39 +160,61 @@ ExchangeResult HelperExchanges::Perform(const ExchangeRequest& request) {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     if (aborted_) return Failed(InetFailure::Abandoned, "");
-    std::swap(child, ahead_);
+    if (ahead_.pid > 0) {
+      std::swap(child, ahead_);
+    } else if (idle_.pid > 0) {
+      std::swap(child, idle_);
+      ++idleGeneration_;
+      idleChanged_.notify_all();
+    }
     cookies = cookies_;
   }
-  if (child.pid <= 0) {
+  const std::string framed = Framed(EncodeRequest(request, CurrentExchangeEnvironment(), cookies));
+  bool sent = child.pid > 0 && SendAll(child.fd, framed);
+  if (!sent && child.pid > 0) {
+    // It ended before it had the request (an idle one told to end, or a crash): nothing of
+    // this exchange happened yet, so a new helper takes it.
+    kill(child.pid, SIGKILL);
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      running_.erase(child.pid);
+    }
+    Reap(child);
+  }
+  if (!sent) {
     child = Spawn();
     if (child.pid <= 0) return Failed(InetFailure::Other, "the network helper did not start");
-    std::lock_guard<std::mutex> guard(mutex_);
-    running_.insert(child.pid);
-    // Abort may have run between the start and now: it did not know this one.
-    if (aborted_) kill(child.pid, SIGKILL);
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      running_.insert(child.pid);
+      // Abort may have run between the start and now: it did not know this one.
+      if (aborted_) kill(child.pid, SIGKILL);
+    }
+    sent = SendAll(child.fd, framed);
   }
 
   const NetSettings settings = ReadNetSettings();
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(settings.totalSeconds) + kOverdue;
-  const bool sent =
-      SendAll(child.fd, EncodeRequest(request, CurrentExchangeEnvironment(), cookies));
-  shutdown(child.fd, SHUT_WR);
   std::string answer;
   const Received received =
-      sent ? ReceiveAll(child.fd, answer, settings.bodyCap + kAnswerOverhead, deadline)
-           : Received::Complete;
-  if (received != Received::Complete) kill(child.pid, SIGKILL);
-  {
-    // Out of Abort's reach before it is waited for: its number may be reused after that.
-    std::lock_guard<std::mutex> guard(mutex_);
-    running_.erase(child.pid);
-  }
-  Reap(child);
-
+      sent ? ReceiveRecord(child.fd, answer, settings.bodyCap + kAnswerOverhead, deadline)
+           : Received::Ended;
   ExchangeResult result;
   CarriedCookies after;
   const bool decoded = received == Received::Complete && DecodeResult(answer, result, after);
+  if (decoded) {
+    Park(child);
+  } else {
+    kill(child.pid, SIGKILL);
+    {
+      // Out of Abort's reach before it is waited for: its number may be reused after that.
+      std::lock_guard<std::mutex> guard(mutex_);
+      running_.erase(child.pid);
+    }
+    Reap(child);
+  }
+
   std::lock_guard<std::mutex> guard(mutex_);
   if (!decoded) {
     if (aborted_) return Failed(InetFailure::Abandoned, "");
@@ -182,17 +228,63 @@ ExchangeResult HelperExchanges::Perform(const ExchangeRequest& request) {
   return result;
 }
 
+void HelperExchanges::Park(Child child) {
+  unsigned long generation = 0;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (!aborted_ && idle_.pid <= 0) {
+      idle_ = child;
+      child = Child{};
+      generation = ++idleGeneration_;
+    } else {
+      running_.erase(child.pid);
+    }
+  }
+  if (child.pid > 0) {
+    Reap(child);  // its end of the pair closes: it ends by itself
+    return;
+  }
+  // The thread that retired the one before has ended, or ends now: its helper was taken.
+  std::lock_guard<std::mutex> guard(retiringMutex_);
+  if (retiring_.joinable()) retiring_.join();
+  retiring_ = std::thread([this, generation] { Retire(generation); });
+}
+
+void HelperExchanges::Retire(unsigned long generation) {
+  Child child;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idleChanged_.wait_for(lock, kIdleLife, [&] { return idleGeneration_ != generation; });
+    if (idleGeneration_ != generation || idle_.pid <= 0) return;  // taken, or ended by Abort
+    std::swap(child, idle_);
+    ++idleGeneration_;
+    running_.erase(child.pid);
+  }
+  Reap(child);
+}
+
+void HelperExchanges::JoinRetiring() {
+  std::lock_guard<std::mutex> guard(retiringMutex_);
+  if (retiring_.joinable()) retiring_.join();
+}
+
 void HelperExchanges::Abort() {
-  Child ahead;
+  Child ahead, idle;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     aborted_ = true;
     for (pid_t pid : running_) kill(pid, SIGKILL);
     std::swap(ahead, ahead_);
-    if (ahead.pid > 0) running_.erase(ahead.pid);
+    std::swap(idle, idle_);
+    ++idleGeneration_;
+    idleChanged_.notify_all();
+    running_.erase(ahead.pid);
+    running_.erase(idle.pid);
   }
-  // The one started ahead and never used is this object's to wait for.
+  // The helpers no exchange is using are this object's to wait for.
   Reap(ahead);
+  Reap(idle);
+  JoinRetiring();
 }
 
 }  // namespace dw::platform::inet

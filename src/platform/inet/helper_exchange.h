@@ -1,8 +1,10 @@
-// Exchanges run in the network helper (deskwatch-net), one short-lived process per exchange,
-// so the widget itself never maps libcurl and the TLS stack behind it. One helper is started
-// ahead, when the runner is made, so that its libraries load while the widget builds its
-// window; it takes the first exchange. The cookies of the platform store travel through the
-// widget from one exchange to the next.
+// Exchanges run in the network helper (deskwatch-net), so the widget itself never maps
+// libcurl and the TLS stack behind it. One helper is started ahead, when the runner is made,
+// so that its libraries load while the widget builds its window; it takes the first
+// exchange. A helper that has answered stays a moment for the next exchange (the weather's
+// icon follows its page at once), then it is told to end; the next refresh starts a new
+// one. The cookies of the platform store travel through the widget from one helper to the
+// next.
 //
 // A helper that crashes, answers nonsense or more than the cap allows, or outlives the
 // exchange's time-outs gives a failed exchange, as a broken connection would; every helper
@@ -11,9 +13,12 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/inet/exchange.h"
 #include "platform/inet/exchange_wire.h"
@@ -35,17 +40,26 @@ class HelperExchanges {
  private:
   struct Child {
     pid_t pid = -1;
-    int fd = -1;  // the widget's end of the socket pair: request out, result in
+    int fd = -1;  // the widget's end of the socket pair: requests out, results in
   };
   Child Spawn();
+  // A helper that answered waits for the next exchange until the retiring thread ends it.
+  void Park(Child child);
+  void Retire(unsigned long generation);
+  void JoinRetiring();
   static void Reap(Child& child);
 
   const std::string helperPath_;
   std::mutex mutex_;
+  std::condition_variable idleChanged_;
   bool aborted_ = false;
-  std::set<pid_t> running_;
-  Child ahead_;  // started before it is needed; -1 once taken
+  std::set<pid_t> running_;  // every helper not yet waited for: Abort ends them
+  Child ahead_;              // started before it is needed; -1 once taken
+  Child idle_;               // answered, waiting for the next exchange
+  unsigned long idleGeneration_ = 0;
   CarriedCookies cookies_;
+  std::mutex retiringMutex_;  // guards retiring_ alone
+  std::thread retiring_;
 };
 
 }  // namespace dw::platform::inet

@@ -1,8 +1,7 @@
-// deskwatch-net: runs one HTTP(S) exchange for the widget and ends. The widget never maps
-// libcurl and its TLS, LDAP, Kerberos and SSH libraries itself; they live only as long as an
-// exchange. Reads one request record on standard input (to its end), writes one result
-// record on standard output. Started by the widget, never by hand.
-#include <sys/prctl.h>
+// deskwatch-net: runs HTTP(S) exchanges for the widget. The widget never maps libcurl and its
+// TLS, LDAP, Kerberos and SSH libraries itself; they live only as long as the exchanges of
+// one weather refresh. Reads request records on standard input and writes a result record
+// for each on standard output. Started by the widget, never by hand.
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,18 +18,29 @@
 namespace {
 
 // A request is a header block, a body and the cookie store: far below this.
-constexpr std::size_t kMaxRequestBytes = std::size_t{64} << 20;
+constexpr std::uint64_t kMaxRequestBytes = std::uint64_t{64} << 20;
 
-bool ReadAll(int fd, std::string& out) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+bool ReadExactly(int fd, char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = read(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (out.size() + static_cast<std::size_t>(n) > kMaxRequestBytes) return false;
-    out.append(buffer, static_cast<std::size_t>(n));
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+// One record: its length (8 bytes, least significant first), then its bytes. False at the
+// end of the input (the widget is done with this helper) or on anything else.
+bool ReadRecord(int fd, std::string& out) {
+  unsigned char length[8];
+  if (!ReadExactly(fd, reinterpret_cast<char*>(length), sizeof length)) return false;
+  std::uint64_t size = 0;
+  for (int i = 0; i < 8; ++i) size |= std::uint64_t{length[i]} << (8 * i);
+  if (size > kMaxRequestBytes) return false;
+  out.assign(static_cast<std::size_t>(size), '\0');
+  return ReadExactly(fd, out.data(), out.size());
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -44,30 +54,37 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+bool WriteRecord(int fd, const std::string& data) {
+  std::string length(8, '\0');
+  for (int i = 0; i < 8; ++i) length[i] = static_cast<char>((data.size() >> (8 * i)) & 0xFF);
+  return WriteAll(fd, length) && WriteAll(fd, data);
+}
+
 }  // namespace
 
 int main() {
   using namespace dw::platform::inet;
-  // The widget gone, nobody wants the answer.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
   std::signal(SIGPIPE, SIG_IGN);
-  // The library loads while the request arrives (the widget starts a helper before it has
-  // one to give).
+  // The library loads while the first request arrives (the widget starts a helper before it
+  // has one to give).
   StartLoadingCurl();
-  std::string wire;
-  if (!ReadAll(STDIN_FILENO, wire)) return 2;
-  ExchangeRequest request;
-  std::vector<std::uint8_t> body;
-  CarriedEnvironment environment;
-  CarriedCookies cookies;
-  if (!DecodeRequest(wire, request, body, environment, cookies)) return 2;
-  wire = std::string();
-  // The library's own start has read the environment by now; the exchange reads it next.
-  Curl();
-  ApplyExchangeEnvironment(environment);
-  if (request.platformCookies) CarryCookiesIn(cookies.path, cookies.lines);
-  const ExchangeResult result = PerformExchange(request);
-  CarriedCookies after;
-  if (request.platformCookies) CarryCookiesOut(after.path, after.lines);
-  return WriteAll(STDOUT_FILENO, EncodeResult(result, after)) ? 0 : 3;
+  // One exchange after another, as the widget asks, until it closes its end: it does once
+  // the helper has been idle a moment, and the system does when the widget ends.
+  for (std::string wire; ReadRecord(STDIN_FILENO, wire);) {
+    ExchangeRequest request;
+    std::vector<std::uint8_t> body;
+    CarriedEnvironment environment;
+    CarriedCookies cookies;
+    if (!DecodeRequest(wire, request, body, environment, cookies)) return 2;
+    wire = std::string();
+    // The library's own start has read the environment by now; the exchange reads it next.
+    Curl();
+    ApplyExchangeEnvironment(environment);
+    if (request.platformCookies) CarryCookiesIn(cookies.path, cookies.lines);
+    const ExchangeResult result = PerformExchange(request);
+    CarriedCookies after;
+    if (request.platformCookies) CarryCookiesOut(after.path, after.lines);
+    if (!WriteRecord(STDOUT_FILENO, EncodeResult(result, after))) return 3;
+  }
+  return 0;
 }
