@@ -47,12 +47,25 @@ conky.text = [[${time %H:%M:%S}]];
 """
 
 
-def pss_kb(pid):
+def rollup_kb(pid, *fields):
+    """The sum of smaps_rollup fields (KiB)."""
+    total = 0
     with open("/proc/%d/smaps_rollup" % pid) as f:
         for line in f:
-            if line.startswith("Pss:"):
-                return int(line.split()[1])
-    return 0
+            if line.split(":")[0] in fields:
+                total += int(line.split()[1])
+    return total
+
+
+def pss_kb(pid):
+    return rollup_kb(pid, "Pss")
+
+
+def children_cpu_ms(pid):
+    """CPU time of the children the process has waited for (the widget's network helper)."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[13]) + int(fields[14])) * 1000.0 / os.sysconf("SC_CLK_TCK")
 
 
 def quiet_spawn(desk, argv, env=None):
@@ -143,16 +156,25 @@ def main():
             watch.first_after(t0, timeout=15)
         time.sleep(20)
         pss = {name: pss_kb(p.pid) for name, p in together.items()}
+        # PSS shares each page among every process mapping it, on the whole machine (the
+        # TLS server maps libcrypto too); resident and private sizes give the context.
+        rss = {name: rollup_kb(p.pid, "Rss") for name, p in together.items()}
+        private = {name: rollup_kb(p.pid, "Private_Clean", "Private_Dirty")
+                   for name, p in together.items()}
+        helper_ms = children_cpu_ms(together["deskwatch"].pid)
         for p in together.values():
             stop(desk, p)
         load1 = os.getloadavg()
 
-        report(seconds, rounds, warmup, desk.display, cpu, xcpu, starts, pss, load0, load1)
+        report(seconds, rounds, warmup, desk.display, cpu, xcpu, starts, pss, load0, load1,
+               helper_ms)
+        print("RSS KiB: " + ", ".join("%s %d" % kv for kv in rss.items()))
+        print("private KiB: " + ", ".join("%s %d" % kv for kv in private.items()))
     finally:
         clean.run()
 
 
-def report(seconds, rounds, warmup, display, cpu, xcpu, starts, pss, load0, load1):
+def report(seconds, rounds, warmup, display, cpu, xcpu, starts, pss, load0, load1, helper_ms):
     print("On %s (Xvfb 1280x1024x24 -retro, openbox); load average %.2f at the start, %.2f at "
           "the end (%d cores).\n" % (display, load0[0], load1[0], os.cpu_count()))
     print("Rounds of %.0f s after %.0f s of warm-up, each program alone on the display "
@@ -188,6 +210,8 @@ def report(seconds, rounds, warmup, display, cpu, xcpu, starts, pss, load0, load
         ", ".join("%.1f" % v for v in starts["deskwatch"]),
         ", ".join("%.1f" % v for v in starts["xclock"])))
     print("PSS KiB: " + ", ".join("%s %d" % kv for kv in pss.items()))
+    print("CPU of the widget's ended child processes (its network helper, the start-up "
+          "weather refresh) in the PSS run: %.0f ms" % helper_ms)
 
 
 if __name__ == "__main__":
