@@ -1,6 +1,7 @@
 // libcurl, loaded at run time. With its dependencies (TLS, LDAP, Kerberos, SSH and more) it
-// is most of what the dynamic loader does before main, so the program starts loading it on
-// a thread of its own and builds its window meanwhile; the first exchange waits for it.
+// is most of what the dynamic loader would do before main, so the network helper starts
+// loading it on a thread of its own while its first request arrives; the first exchange
+// waits for it.
 #pragma once
 
 #include <curl/curl.h>
