@@ -9,8 +9,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from faults_support import (CONNECT, NORMAL_WEATHER, Checks, Desktop, FaultServer,  # noqa: E402
-                            closed_port, normal_page, uniform_colour)
+from faults_support import (CONNECT, NORMAL_WEATHER, TOTAL, Checks, Desktop,  # noqa: E402
+                            FaultServer, closed_port, normal_page, uniform_colour)
 
 RSS_LIMIT_MB = 80
 TITLE = "<span class=\"op_weather4_twoicon_shishi_title\">"
@@ -82,6 +82,10 @@ class BadContentTest(Checks, unittest.TestCase):
 
     def icon_colours(self, icon):
         srv, w = self.show(normal_page(), icon)
+        # The labels are written once the icon's exchange has ended, and an icon past the body
+        # cap is received up to the cap first (seconds in a sanitized build).
+        w.wait_for(lambda: {name: w.text(name) for name in NORMAL_WEATHER} == NORMAL_WEATHER,
+                   TOTAL)
         self.assertWeather(w, NORMAL_WEATHER)
         self.assertIn("GET %s HTTP/1.1" % icon, srv.gets())
         rect = w.control_rect("图片框2")
