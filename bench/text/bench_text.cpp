@@ -69,6 +69,10 @@ std::string PlainFlattenAndCut(const std::string& page) {
 
 constexpr std::size_t kKiB = 1024;
 
+dw::ByteSet Bytes(const std::string& s) {
+  return dw::ByteSet(s.begin(), s.end());
+}
+
 void ToolkitFlattenAndCut(benchmark::State& state) {
   const Text page = GbkPage(static_cast<std::size_t>(state.range(0)) * kKiB);
   for (auto _ : state) {
@@ -107,16 +111,63 @@ void DecodeFlatten(benchmark::State& state) {
 }
 
 // The whole page step of a weather refresh: the program's own reading of the page (decode,
-// flatten, cut the fields).
+// flatten, cut the fields), which uses up the body; each round first copies the body into
+// the same buffer (a plain copy of the page, standing for its arrival).
 void DecodeFlattenCut(benchmark::State& state) {
   const std::string utf8 = Utf8Page(static_cast<std::size_t>(state.range(0)) * kKiB);
   const dw::ByteSet body(utf8.begin(), utf8.end());
+  dw::ByteSet work;
   for (auto _ : state) {
-    std::optional<dw::WeatherFields> fields = dw::ReadWeatherPage(body);
+    work.assign(body.begin(), body.end());
+    std::optional<dw::WeatherFields> fields = dw::ReadWeatherPage(work);
     if (!fields || fields->title != "23") state.SkipWithError("field not found");
     benchmark::DoNotOptimize(fields);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
+}
+
+// The parts the page step's time splits into, to see where a system spends it: one fresh
+// zeroed block of the page's size (what the decoding allocates), and one search through the
+// whole flattened page for a marker that is not there, by the library's substring search and
+// by a plain byte loop as the yardstick.
+void FreshPageBlock(benchmark::State& state) {
+  const std::size_t n = static_cast<std::size_t>(state.range(0)) * kKiB;
+  for (auto _ : state) {
+    Text block(n, '\0');
+    benchmark::DoNotOptimize(block.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
+const char kAbsent[] = "op_weather4_twoicon_absent'>";
+
+void LibraryFindOverPage(benchmark::State& state) {
+  const Text page =
+      dw::FlattenPage(Bytes(Utf8Page(static_cast<std::size_t>(state.range(0)) * kKiB)));
+  for (auto _ : state) {
+    const std::size_t p = std::string_view(page).find(kAbsent);
+    if (p != std::string_view::npos) state.SkipWithError("found");
+    benchmark::DoNotOptimize(p);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
+}
+
+void ByteLoopFindOverPage(benchmark::State& state) {
+  const Text page =
+      dw::FlattenPage(Bytes(Utf8Page(static_cast<std::size_t>(state.range(0)) * kKiB)));
+  const std::string_view pat(kAbsent);
+  for (auto _ : state) {
+    std::size_t p = std::string_view::npos;
+    for (std::size_t i = 0; i + pat.size() <= page.size(); ++i) {
+      if (page[i] == pat[0] && std::string_view(page).substr(i, pat.size()) == pat) {
+        p = i;
+        break;
+      }
+    }
+    if (p != std::string_view::npos) state.SkipWithError("found");
+    benchmark::DoNotOptimize(p);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
 }
 
 // The hardest text for character stepping: only two-byte characters, searched for a pattern
@@ -161,5 +212,8 @@ BENCHMARK(PlainFlattenAndCut)
 BENCHMARK(DecodeUtf8Page)->Arg(2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeFlatten)->Arg(2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeFlattenCut)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(FreshPageBlock)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibraryFindOverPage)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(ByteLoopFindOverPage)->Arg(2048)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

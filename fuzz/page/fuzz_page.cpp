@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(page.size() <= size);
   Check(Clean(page));
 
-  const auto fields = ReadWeatherPage(body);
+  ByteSet work = body;
+  Check(FlattenPageInPlace(work) == page);
+
+  const auto fields = ReadWeatherPage(ByteSet(body));
   const bool verification = FindText(page, Gbk("百度安全验证")) != -1;
   Check(fields.has_value() != verification);
   if (!fields) return 0;

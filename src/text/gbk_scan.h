@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -83,13 +84,39 @@ class CharMatcher {
   }
 
  private:
+  // The library's substring search rests on the C runtime's memchr and memcmp, which some
+  // runtimes (Wine's) run a byte at a time: over a page of megabytes that is several times
+  // this word-at-a-time scan for the first byte and a plain compare of the rest.
   std::size_t FindExact(std::size_t from) const {
-    if (pat_.size() == 1) {  // the flattening case: skip the general search's compare call
-      const void* hit = std::memchr(s_.data() + from, pat_[0], s_.size() - from);
-      return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - s_.data())
-                 : std::string_view::npos;
+    const std::size_t n = pat_.size();
+    const unsigned char first = static_cast<unsigned char>(pat_[0]);
+    for (std::size_t p = FindByte(from, first); p != std::string_view::npos && p + n <= s_.size();
+         p = FindByte(p + 1, first)) {
+      std::size_t k = 1;
+      while (k < n && s_[p + k] == pat_[k]) ++k;
+      if (k == n) return p;
     }
-    return s_.find(pat_, from);
+    return std::string_view::npos;
+  }
+
+  // The first position at or after `from` holding byte b: eight bytes at a time until a word
+  // holds it, then byte by byte within that word.
+  std::size_t FindByte(std::size_t from, unsigned char b) const {
+    constexpr std::uint64_t kLow = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t repeated = kLow * b;
+    const std::size_t size = s_.size();
+    std::size_t i = from;
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, s_.data() + i, sizeof v);
+      v ^= repeated;                              // a zero byte where b was
+      if (((v - kLow) & ~v & kHigh) != 0) break;  // nonzero exactly when one byte is zero
+    }
+    for (; i < size; ++i) {
+      if (Byte(s_, i) == b) return i;
+    }
+    return std::string_view::npos;
   }
 
   std::size_t FindFolded(std::size_t from) const {

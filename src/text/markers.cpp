@@ -27,7 +27,7 @@ Text WithQuotes(const Text& marker) {
 
 }  // namespace
 
-Text TextBetween(const Text& text, const Text& startMarker, const Text& endMarker,
+Text TextBetween(std::string_view text, const Text& startMarker, const Text& endMarker,
                  std::optional<int> start, bool ignoreCase) {
   const Text opening = WithQuotes(startMarker);
   const Text closing = WithQuotes(endMarker);

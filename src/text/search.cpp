@@ -11,7 +11,7 @@ namespace dw {
 using text_detail::CharMatcher;
 constexpr std::size_t kNone = std::string_view::npos;
 
-int FindText(const Text& text, const Text& search, std::optional<int> start, bool ignoreCase) {
+int FindText(std::string_view text, const Text& search, std::optional<int> start, bool ignoreCase) {
   const std::size_t length = text.size();
   std::size_t begin = 0;
   if (start) {

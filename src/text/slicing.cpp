@@ -26,11 +26,11 @@ Text TextRight(const Text& text, int n) {
   return text.substr(text.size() - k);
 }
 
-Text TextMid(const Text& text, int start, int n) {
-  const int length = TextLength(text);
+Text TextMid(std::string_view text, int start, int n) {
+  const int length = static_cast<int>(text.size());
   if (start < 1 || start > length || n <= 0) return Text();
   const int k = std::min(n, length - start + 1);
-  return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(k));
+  return Text(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(k)));
 }
 
 Text CharFromCode(int code) {

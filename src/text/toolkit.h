@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include "text/values.h"
 
@@ -15,12 +16,12 @@ int TextLength(const Text& text);
 int BytesLength(const ByteSet& bytes);
 Text TextLeft(const Text& text, int n);
 Text TextRight(const Text& text, int n);
-Text TextMid(const Text& text, int start, int n);
+Text TextMid(std::string_view text, int start, int n);
 Text CharFromCode(int code);
 int CharCode(const Text& text, int position = 1);
 
 // start omitted: the whole text; given: from max(start, 1).
-int FindText(const Text& text, const Text& search, std::optional<int> start = std::nullopt,
+int FindText(std::string_view text, const Text& search, std::optional<int> start = std::nullopt,
              bool ignoreCase = false);
 // Last occurrence lying wholly before start (the whole text when omitted).
 int FindTextReverse(const Text& text, const Text& search, std::optional<int> start = std::nullopt,
@@ -63,7 +64,7 @@ bool CompareBytes(const ByteSet& a, const ByteSet& b);
 
 // The bytes strictly between the first start marker (from start) and the next end marker.
 // "#引号" in a marker stands for a double quote.
-Text TextBetween(const Text& text, const Text& startMarker, const Text& endMarker,
+Text TextBetween(std::string_view text, const Text& startMarker, const Text& endMarker,
                  std::optional<int> start = std::nullopt, bool ignoreCase = false);
 // The bytes before the separator (the last one within the text for negative positions).
 Text TextBefore(const Text& text, const Text& separator, int position = 0, bool ignoreCase = false);

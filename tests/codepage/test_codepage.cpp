@@ -42,6 +42,8 @@ TEST(Utf8ToGbk, TableOfCases) {
     EXPECT_EQ(Utf8ToGbk(std::string_view(utf8)), gbk) << testing::PrintToString(utf8);
     const ByteSet bytes(utf8.begin(), utf8.end());
     EXPECT_EQ(Utf8ToGbk(bytes), gbk) << testing::PrintToString(utf8);
+    ByteSet inPlace = bytes;  // written over as it is read
+    EXPECT_EQ(Utf8ToGbkInPlace(inPlace), gbk) << testing::PrintToString(utf8);
   }
 }
 

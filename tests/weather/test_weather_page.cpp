@@ -113,6 +113,8 @@ TEST(WeatherPage, FlatteningIsTheToolkitsToTheByteOnTrickyPages) {
     const ByteSet page = Bytes(c.utf8);
     EXPECT_EQ(FlattenPage(page), c.flat) << c.what;
     EXPECT_EQ(FlattenPage(page), FlattenByReplacing(page)) << c.what;
+    ByteSet body = page;
+    EXPECT_EQ(FlattenPageInPlace(body), c.flat) << c.what;
   }
   // The realistic page, and every cut of it (a character cut in half at its end).
   const std::string fixture = Fixture("normal.html");
@@ -120,6 +122,8 @@ TEST(WeatherPage, FlatteningIsTheToolkitsToTheByteOnTrickyPages) {
   for (std::size_t n = fixture.size(); n > 0; n = n * 7 / 8) {
     const ByteSet page = Bytes(fixture.substr(0, n));
     ASSERT_EQ(FlattenPage(page), FlattenByReplacing(page)) << n;
+    ByteSet body = page;
+    ASSERT_EQ(FlattenPageInPlace(body), FlattenByReplacing(page)) << n;
   }
 }
 

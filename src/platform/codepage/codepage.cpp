@@ -75,19 +75,20 @@ inline bool PlainAscii8(const unsigned char* p) {
   return ((v | (v - kLow)) & kHigh) == 0;
 }
 
-// UTF-8 to GBK in one pass. Malformed input is replaced the way the system's UTF-8 decoder
-// does it: each maximal prefix of a well-formed sequence, and each byte that cannot begin
-// one, becomes one "?". No GBK form is ever longer than its UTF-8 form, so the result fits
-// in n bytes.
-Text Decode(const unsigned char* p, std::size_t n) {
+// UTF-8 to GBK in one pass, written from `out` on; returns the end of what it wrote.
+// Malformed input is replaced the way the system's UTF-8 decoder does it: each maximal
+// prefix of a well-formed sequence, and each byte that cannot begin one, becomes one "?".
+// No step writes more bytes than it reads: ASCII 1 for 1; a malformed prefix or stray byte
+// (1 to 3 bytes) one "?"; a 2-byte sequence (U+0080..U+07FF) one "?" or a 2-byte code; a
+// 3-byte one one "?", the euro byte or a 2-byte code; a 4-byte one (beyond the BMP) "??".
+// So the result fits in n bytes, and `out` may be `p` itself: each step has read its
+// sequence before it writes, never past where it read.
+char* Decode(const unsigned char* p, std::size_t n, char* out) {
   const Tables& t = GetTables();
-  Text result(n, '\0');
-  char* const begin = result.data();
-  char* out = begin;
   std::size_t i = 0;
   while (i < n) {
     while (i + 8 <= n && PlainAscii8(p + i)) {
-      std::memcpy(out, p + i, 8);
+      std::memmove(out, p + i, 8);  // the same bytes when decoding in place
       out += 8;
       i += 8;
     }
@@ -136,7 +137,13 @@ Text Decode(const unsigned char* p, std::size_t n) {
     out = PutGbk(out, cp, t);
     i += len;
   }
-  result.resize(static_cast<std::size_t>(out - begin));
+  return out;
+}
+
+Text Decode(const unsigned char* p, std::size_t n) {
+  Text result(n, '\0');
+  char* const end = Decode(p, n, result.data());
+  result.resize(static_cast<std::size_t>(end - result.data()));
   return result;
 }
 
@@ -161,6 +168,13 @@ Text Utf8ToGbk(const ByteSet& utf8) {
 
 Text Utf8ToGbk(std::string_view utf8) {
   return Decode(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size());
+}
+
+std::string_view Utf8ToGbkInPlace(ByteSet& utf8) {
+  if (utf8.empty()) return {};
+  char* const begin = reinterpret_cast<char*>(utf8.data());
+  char* const end = Decode(utf8.data(), utf8.size(), begin);
+  return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
 std::string GbkToUtf8(const Text& gbk) {
