@@ -128,8 +128,8 @@ void DecodeFlattenCut(benchmark::State& state) {
 
 // The parts the page step's time splits into, to see where a system spends it: one fresh
 // zeroed block of the page's size (what the decoding allocates), and one search through the
-// whole flattened page for a marker that is not there, by the library's substring search and
-// by a plain byte loop as the yardstick.
+// whole flattened page for a marker that is not there, by the library's substring search, by
+// the toolkit's, and by a plain byte loop as the yardstick.
 void FreshPageBlock(benchmark::State& state) {
   const std::size_t n = static_cast<std::size_t>(state.range(0)) * kKiB;
   for (auto _ : state) {
@@ -147,6 +147,17 @@ void LibraryFindOverPage(benchmark::State& state) {
   for (auto _ : state) {
     const std::size_t p = std::string_view(page).find(kAbsent);
     if (p != std::string_view::npos) state.SkipWithError("found");
+    benchmark::DoNotOptimize(p);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
+}
+
+void ToolkitFindOverPage(benchmark::State& state) {
+  const Text page =
+      dw::FlattenPage(Bytes(Utf8Page(static_cast<std::size_t>(state.range(0)) * kKiB)));
+  for (auto _ : state) {
+    const int p = dw::FindText(page, kAbsent);
+    if (p != -1) state.SkipWithError("found");
     benchmark::DoNotOptimize(p);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
@@ -214,6 +225,7 @@ BENCHMARK(DecodeFlatten)->Arg(2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeFlattenCut)->Arg(2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(FreshPageBlock)->Arg(2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibraryFindOverPage)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(ToolkitFindOverPage)->Arg(2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(ByteLoopFindOverPage)->Arg(2048)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
