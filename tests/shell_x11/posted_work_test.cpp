@@ -42,7 +42,9 @@ TEST(PostedWork, WakesThePollAndRunsEverythingInOrderOnThePollingThread) {
   }
   for (auto& p : posters) p.join();
   // A poster's wake-up can land after the loop already took its work: that pass runs nothing.
-  if (Readable(posted.Fd(), 0)) EXPECT_EQ(posted.RunQueued([] { return true; }), 0);
+  if (Readable(posted.Fd(), 0)) {
+    EXPECT_EQ(posted.RunQueued([] { return true; }), 0);
+  }
   EXPECT_FALSE(elsewhere);
   ASSERT_EQ(ran.size(), std::size_t{kThreads * kEach});
   // Each poster's pieces ran in the order it posted them.
