@@ -35,6 +35,7 @@ Widget.state() -> dict                _DESKWATCH_STATE parsed ("alpha" stays a s
 Widget.focus() -> str                 _DESKWATCH_FOCUS (layout name of the focused control)
 Widget.controls() -> {name: id}       the control windows by layout name
 Widget.text(name), .tip(name)         _DESKWATCH_TEXT / _DESKWATCH_TIP of a control
+Widget.watch_text(name, seconds)      every caption a control shows meanwhile, with when it came
 Widget.control_rect(name)             (x, y, w, h) on the root window; .centre_of(name)
 Widget.wait_for(predicate, timeout)   polls until predicate() is truthy; returns its value
 Widget.wait_exit(timeout) -> code     the process's exit code
@@ -47,6 +48,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -104,6 +106,17 @@ def _unescape(s):
         out.append(c)
         i += 1
     return out.decode("utf-8", errors="replace")
+
+
+def _prop_value(out):
+    """An xprop line's value as text, None if the property is absent."""
+    m = re.match(r"^[^(=]*\([^)]*\)\s*=\s*(.*)$", out.strip(), re.S)
+    if not m:
+        return None
+    value = m.group(1)
+    if value.startswith('"') and value.endswith('"'):
+        return _unescape(value[1:-1])
+    return value
 
 
 class Image:
@@ -366,13 +379,30 @@ class Widget:
 
     def prop(self, name, window=None):
         out = self.desk.run("xprop", "-id", str(window or self.window), name, check=False)
-        m = re.match(r"^[^(=]*\([^)]*\)\s*=\s*(.*)$", out.strip(), re.S)
-        if not m:
-            return None
-        value = m.group(1)
-        if value.startswith('"') and value.endswith('"'):
-            return _unescape(value[1:-1])
-        return value
+        return _prop_value(out)
+
+    def watch_text(self, name, seconds):
+        """The captions a control shows during `seconds`, each with the wall-clock time it was
+        seen, from the server's notice of each change (xprop -spy): a test process slowed by a
+        loaded machine misses none, as asking again and again would."""
+        spy = self.desk._spawn(["xprop", "-spy", "-id", str(self.controls()[name]),
+                                "_DESKWATCH_TEXT"], stdout=subprocess.PIPE)
+        seen = []
+
+        def read():
+            for line in spy.stdout:
+                value = _prop_value(line.decode("utf-8", errors="replace"))
+                if not seen or seen[-1][0] != value:
+                    seen.append((value, time.time()))
+
+        reader = threading.Thread(target=read, daemon=True)
+        reader.start()
+        time.sleep(seconds)
+        spy.terminate()
+        spy.wait(10)
+        reader.join(10)
+        spy.stdout.close()
+        return list(seen)
 
     def state(self):
         s = self.prop("_DESKWATCH_STATE")

@@ -90,13 +90,7 @@ class ResponsiveTest(unittest.TestCase):
         stalled_since = time.monotonic()
 
         # The seconds label advances every second, one step at a time.
-        seen = []
-        end = time.monotonic() + 6
-        while time.monotonic() < end:
-            s = w.text("标签_time1")
-            if not seen or seen[-1] != s:
-                seen.append(s)
-            time.sleep(0.05)
+        seen = [value for value, _ in w.watch_text("标签_time1", 6)]
         steps = [(int(b) - int(a)) % 60 for a, b in zip(seen, seen[1:])]
         self.assertGreaterEqual(len(steps), 5, seen)
         self.assertTrue(all(step == 1 for step in steps), seen)

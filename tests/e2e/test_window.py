@@ -165,14 +165,7 @@ class ClockTimerTest(unittest.TestCase):
         desk = Desktop.start(self)
         w = desk.start_widget()
         w.wait_for(lambda: w.text("标签_time1") != "59" or None, 3)
-        seen = []
-        deadline = time.monotonic() + 6
-        while time.monotonic() < deadline:
-            value = w.text("标签_time1")
-            now = time.time()
-            if not seen or seen[-1][0] != value:
-                seen.append((value, now))
-            time.sleep(0.03)
+        seen = w.watch_text("标签_time1", 6)
         values = [int(v) for v, _ in seen if re.fullmatch(r"\d\d", v)]
         self.assertGreaterEqual(len(values), 5, seen)
         for a, b in zip(values, values[1:]):
