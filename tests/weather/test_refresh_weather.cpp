@@ -33,7 +33,9 @@ std::string FixturePath(const char* name) {
 // A server whose "/s" is the named fixture page with its icon pointing back at the server.
 struct WeatherServer {
   explicit WeatherServer(const char* page) {
-    pageFile = std::string(::testing::TempDir()) + "/page-" + page;
+    // One file per test: ctest runs the tests of this program side by side.
+    pageFile = std::string(::testing::TempDir()) + "/page-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + page;
     test::TestServerOptions options;
     options.root = std::string(DESKWATCH_FIXTURES) + "/weather";
     options.page = pageFile;
