@@ -85,14 +85,15 @@ TEST(RunWatched, HungJobsAreGivenUpAtTheirPhasesLimitWithoutWaitingForThem) {
 }
 
 TEST(RunWatched, ProgressKeepsAJobAliveUntilTheTotalLimit) {
-  // Signs of life every 100 ms for ever: only the total limit ends it.
+  // Signs of life every 50 ms for ever (a sixth of the stall limit, so a loaded machine
+  // cannot stretch a pause past it): only the total limit ends it.
   WatchAbort abort;
   const auto start = Clock::now();
   EXPECT_EQ(RunWatched(kLimits, abort,
                        [](ExchangeProgress& p) {
                          while (!p.Abandoned()) {
                            p.Moved();
-                           std::this_thread::sleep_for(milliseconds(100));
+                           std::this_thread::sleep_for(milliseconds(50));
                          }
                          return true;
                        }),
@@ -105,7 +106,7 @@ TEST(RunWatched, ProgressKeepsAJobAliveUntilTheTotalLimit) {
   EXPECT_EQ(RunWatched(kLimits, abort,
                        [](ExchangeProgress& p) {
                          for (int i = 0; i < 5; ++i) {
-                           std::this_thread::sleep_for(milliseconds(150));
+                           std::this_thread::sleep_for(milliseconds(100));
                            if (i == 2)
                              p.Connecting();
                            else
