@@ -1,11 +1,10 @@
 // The main window's created handler and the weather timer's handler.
 #include "adjust/adjust.h"
 #include "app/app.h"
+#include "app/widget_scale.h"
 #include "assets/assets.h"
 #include "ui/main_layout.h"
-#include "ui/picture/shape.h"
 #include "ui/properties.h"
-#include "ui/scale.h"
 #include "weather/refresh_weather.h"
 #include "weather/weather_freshness.h"
 
@@ -29,14 +28,7 @@ void OnMainWindowCreated(Widget& widget) {
   StartWeatherRefresh(widget);
   ShowFreshness(widget);  // no weather yet, and why
   c.WriteProperty(name::kClockTimer, prop::kTimerPeriod, std::int64_t{kClockPeriodMs});
-  // A scaled window takes its shape from the larger rendering, reduced to the window's size.
-  if (widget.scale > 1.0) {
-    const int side = ui::Scaled(ui::kShapeSide, widget.scale);
-    ui::SetWindowShape(widget.desktop, Bytes(assets::ShapePicture2x()), 0xFFFFFF,
-                       ui::Size{side, side});
-  } else {
-    ui::SetWindowShape(widget.desktop, Bytes(assets::ShapePicture()), 0xFFFFFF);
-  }
+  ApplyWindowShape(widget);
   widget.state.TransparencyLevel = 255;
   widget.state.RefreshMinutes = 2;
   // The tips promise a refresh every RefreshMinutes from the start, so the weather timer

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/home.h"
 #include "app/system.h"
+#include "app/widget_scale.h"
 #include "assets/assets.h"
 #include "clock/calendar_texts.h"
 #include "clock/clock_tick.h"
@@ -29,8 +30,8 @@ namespace {
 // line current after each; the state file follows what a click or a move changed.
 class Dispatcher : public shell::ShellEvents {
  public:
-  Dispatcher(Widget& widget, shell::Shell& shell, Home& home)
-      : widget_(widget), shell_(shell), home_(home) {}
+  Dispatcher(Widget& widget, shell::Shell& shell, Home& home, WidgetScale& scale, bool scaleForced)
+      : widget_(widget), shell_(shell), home_(home), scale_(scale), scaleForced_(scaleForced) {}
   void OnControlEvent(int control, shell::ControlEvent event) override {
     if (!RouteEvent(widget_, control, event)) return;
     Publish();
@@ -47,6 +48,27 @@ class Dispatcher : public shell::ShellEvents {
   void OnMonitorsChanged() override {
     Settle(home_.AfterMonitorsChanged(shell_.WindowRect(), shell_.Monitors()));
   }
+  void OnDpiChanged(double dpi, std::optional<ui::ScreenRect> suggested) override {
+    // A scale the user chose stays whatever the monitor.
+    if (scaleForced_) return;
+    const ui::ScreenRect before = shell_.WindowRect();
+    if (!scale_.ChangeTo(ui::ScaleForDpi(dpi), widget_)) return;
+    shell_.Rescale(scale_.Window(),
+                   ByteSet(scale_.Background().begin(), scale_.Background().end()));
+    // Where the system proposes (the pointer keeps its place on the face during a drag), else
+    // around the same centre; then kept on a monitor as after a move.
+    ui::ScreenRect at{before.x + (before.width - scale_.Window().width) / 2,
+                      before.y + (before.height - scale_.Window().height) / 2,
+                      scale_.Window().width, scale_.Window().height};
+    if (suggested) {
+      at.x = suggested->x;
+      at.y = suggested->y;
+    }
+    shell_.MoveWindow(at.x, at.y);
+    Settle(home_.AfterMove(shell_.WindowRect(), shell_.Monitors()));
+    home_.Keep(widget_.state);
+    Publish();
+  }
   void Publish() { shell_.PublishState(StateSummary(widget_, shell_.AppliedAlpha())); }
 
  private:
@@ -58,13 +80,14 @@ class Dispatcher : public shell::ShellEvents {
   Widget& widget_;
   shell::Shell& shell_;
   Home& home_;
+  WidgetScale& scale_;
+  bool scaleForced_;
 };
 
-// DESKWATCH_SCALE when it names a scale, else the display's dots per inch.
-double DisplayScale(shell::Shell& shell) {
-  if (const char* forced = std::getenv("DESKWATCH_SCALE"))
-    if (auto scale = ui::ParseScale(forced)) return *scale;
-  return ui::ScaleForDpi(shell.DisplayDpi());
+// The scale DESKWATCH_SCALE names, if it names one.
+std::optional<double> ForcedScale() {
+  if (const char* forced = std::getenv("DESKWATCH_SCALE")) return ui::ParseScale(forced);
+  return std::nullopt;
 }
 // Work handed back to the GUI thread updates the automation surface's state line too, as
 // every handled event does.
@@ -106,10 +129,11 @@ int ProgramEntry() {
     return 255;
   }
   // The whole layout at the display's scale; names and texts stay the layout's own.
-  const double scale = DisplayScale(*shell);
-  const std::vector<ui::ControlRecord> layout = ui::ScaledLayout(ui::MainLayout(), scale);
-  const ui::WindowRecord window = ui::ScaledWindow(ui::MainWindowLayout(), scale);
-  ui::ControlModel controls(layout);
+  const std::optional<double> forcedScale = ForcedScale();
+  WidgetScale scaled(forcedScale ? *forcedScale : ui::ScaleForDpi(shell->DisplayDpi()));
+  const double scale = scaled.Scale();
+  const ui::WindowRecord& window = scaled.Window();
+  ui::ControlModel controls(scaled.Controls());
   // The controls outlive the window that observes them: the shell goes first.
   struct CloseFirst {
     std::unique_ptr<shell::Shell>& shell;
@@ -118,8 +142,7 @@ int ProgramEntry() {
   // The calendar control's date is today as it is created.
   const platform::LocalTime today = platform::ReadLocalTime();
   controls.SetCalendar(ui::name::kCalendar, CalendarTextsFor(today.year, today.month, today.day));
-  // A scaled window shows the face drawn at twice the size, reduced to fit.
-  const auto background = scale > 1.0 ? assets::BackgroundPicture2x() : assets::BackgroundPicture();
+  const auto background = scaled.Background();
   if (!shell->CreateMainWindow(controls, window, ByteSet(background.begin(), background.end()))) {
     std::fprintf(stderr, "deskwatch: cannot create the main window\n");
     return 255;
@@ -137,7 +160,7 @@ int ProgramEntry() {
   WeatherFreshness weatherFreshness;
   Widget widget{controls, *shell, web, g_state, weatherRefresh, weatherFreshness, scale};
   Home home(platform::StateFilePath());
-  Dispatcher dispatcher(widget, *shell, home);
+  Dispatcher dispatcher(widget, *shell, home, scaled, forcedScale.has_value());
   gui.PublishWith(dispatcher);
   OnMainWindowCreated(widget);
   // Beyond the described start: what the user chose in an earlier run, and where the widget

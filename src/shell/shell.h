@@ -31,6 +31,10 @@ class ShellEvents {
   virtual void OnMonitorsChanged() {}
   // An item of the right-click menu was chosen.
   virtual void OnMenuCommand(ui::MenuCommand) {}
+  // The window now sits where the display draws at `dpi` dots per inch (moved onto a monitor
+  // of another setting, or the setting changed); `suggested` is the outer rectangle the
+  // system proposes at that setting, when it proposes one.
+  virtual void OnDpiChanged(double /*dpi*/, std::optional<ui::ScreenRect> /*suggested*/) {}
 };
 
 class Shell : public Desktop, public GuiThread {
@@ -39,6 +43,10 @@ class Shell : public Desktop, public GuiThread {
   // observes for the rest of its life). False when the window cannot be created.
   virtual bool CreateMainWindow(ui::ControlModel& model, const ui::WindowRecord& window,
                                 const ByteSet& backgroundPicture) = 0;
+  // The window and its controls again at another scale, after the model was relaid at it:
+  // `window` and the background picture are that scale's. Only a shell told of a change of
+  // dots per inch while it runs (OnDpiChanged) needs it; the others keep their start's scale.
+  virtual void Rescale(const ui::WindowRecord& /*window*/, const ByteSet& /*backgroundPicture*/) {}
   // Shows the main window where MoveWindow last put it; centred on the screen when it was
   // never moved.
   virtual void Show() = 0;

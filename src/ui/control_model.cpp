@@ -12,6 +12,16 @@ ControlModel::ControlModel(std::span<const ControlRecord> layout) {
   }
 }
 
+bool ControlModel::Relayout(std::span<const ControlRecord> layout) {
+  if (layout.size() != controls_.size()) return false;
+  for (std::size_t i = 0; i < layout.size(); ++i)
+    if (std::string_view(layout[i].name) != controls_[i].record->name ||
+        layout[i].cls != controls_[i].record->cls)
+      return false;
+  for (std::size_t i = 0; i < layout.size(); ++i) controls_[i].record = &layout[i];
+  return true;
+}
+
 int ControlModel::IndexOf(std::string_view name) const {
   for (int i = 0; i < Count(); ++i)
     if (name == controls_[i].record->name) return i;

@@ -48,6 +48,10 @@ class ControlModel {
   // Index of the control with that layout name, -1 when there is none.
   int IndexOf(std::string_view name) const;
   const ControlRecord& Record(int index) const { return *controls_[index].record; }
+  // The same controls at other places and sizes (the layout at another scale), their values
+  // kept. False, and nothing changes, unless the layout names the same controls in the same
+  // order with the same classes. The layout must outlive the model, as the first one.
+  bool Relayout(std::span<const ControlRecord> layout);
 
   // Taken by value: a picture handed over as a temporary is moved in, not copied.
   void WriteProperty(std::string_view control, int number, PropertyValue value);

@@ -2,12 +2,15 @@
 // desktop and the web.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
+#include "app/widget_scale.h"
 #include "assets/assets.h"
 #include "platform/codepage.h"
 #include "support/fake_desktop.h"
@@ -116,6 +119,49 @@ TEST(CreatedHandler, RunsItsStepsInOrderAndStartsTheWeatherTimer) {
   EXPECT_EQ(StateSummary(f.widget, std::nullopt),
             "refresh_minutes=2 transparency_level=255 weather_period_ms=120000 "
             "clock_period_ms=1000 scale=1 alpha=none");
+}
+
+TEST(WidgetScale, AChangeOfScaleMovesTheControlsAndReshapesTheWindow) {
+  WidgetScale scale(1);
+  ui::ControlModel controls(scale.Controls());
+  testing::FakeDesktop desktop;
+  CountingInet inet;
+  GlobalState state;
+  testing::ManualGuiThread gui;
+  BackgroundRefresh weatherRefresh{gui};
+  WeatherFreshness freshness;
+  Widget widget{controls, desktop, inet, state, weatherRefresh, freshness, scale.Scale()};
+  controls.WriteProperty(ui::name::kTime, ui::prop::kLabelCaption, Gbk("08:15"));
+  const int time = controls.IndexOf(ui::name::kTime);
+  const ui::ControlRecord before = controls.Record(time);
+
+  // The shape's extents for each scale: its bounding box.
+  auto extents = [&] {
+    int right = 0, bottom = 0;
+    for (const shell::ShapeRect& r : desktop.shape) {
+      right = std::max(right, r.x + r.width);
+      bottom = std::max(bottom, r.y + r.height);
+    }
+    return std::pair{right, bottom};
+  };
+  ApplyWindowShape(widget);
+  const auto small = extents();
+  EXPECT_FALSE(scale.ChangeTo(1, widget));  // the scale already: nothing
+  ASSERT_TRUE(scale.ChangeTo(2, widget));
+  EXPECT_EQ(widget.scale, 2);
+  EXPECT_EQ((std::pair{scale.Window().width, scale.Window().height}), (std::pair{680, 682}));
+  const ui::ControlRecord& after = controls.Record(time);
+  EXPECT_EQ((std::pair{after.left, after.width}), (std::pair{before.left * 2, before.width * 2}));
+  EXPECT_EQ(after.font.height, before.font.height * 2);
+  EXPECT_EQ(controls.ReadText(ui::name::kTime, ui::prop::kLabelCaption), Gbk("08:15"));
+  const auto large = extents();
+  EXPECT_NEAR(large.first, small.first * 2, 2);
+  EXPECT_NEAR(large.second, small.second * 2, 2);
+  EXPECT_EQ(scale.Background().size(), assets::BackgroundPicture2x().size());
+  EXPECT_TRUE(scale.ChangeTo(1.5, widget));
+  EXPECT_EQ(scale.Window().width, 510);
+  EXPECT_EQ(controls.Record(time).left, std::lround(before.left * 1.5));
+  EXPECT_NE(StateSummary(widget, std::nullopt).find(" scale=1.5 "), std::string::npos);
 }
 
 TEST(EventWiring, EveryRouteNamesAControlOfTheRightClass) {

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/control_model.h"
 #include "ui/main_layout.h"
+#include "ui/properties.h"
 
 namespace dw::ui {
 namespace {
@@ -72,6 +74,32 @@ TEST(Scale, TheLayoutScalesByItsEdgesAndKeepsItsNames) {
   EXPECT_EQ(down->top + down->height, up->top);
   EXPECT_EQ(ScaleText(1.25), "1.25");
   EXPECT_EQ(ScaleText(2), "2");
+}
+
+TEST(Scale, AModelRelaidAtAnotherScaleKeepsItsValues) {
+  const std::vector<ControlRecord> small(MainLayout().begin(), MainLayout().end());
+  const std::vector<ControlRecord> large = ScaledLayout(MainLayout(), 2);
+  ControlModel model(small);
+  model.WriteProperty(name::kTime, prop::kLabelCaption, Text("12:34"));
+  model.WriteProperty(name::kClockTimer, prop::kTimerPeriod, std::int64_t{1000});
+  ASSERT_TRUE(model.Relayout(large));
+  const int time = model.IndexOf(name::kTime);
+  EXPECT_EQ(&model.Record(time), &large[static_cast<std::size_t>(time)]);
+  EXPECT_EQ(model.ReadText(name::kTime, prop::kLabelCaption), Text("12:34"));
+  EXPECT_EQ(model.Period(model.IndexOf(name::kClockTimer)), 1000);
+
+  // Only the same controls in the same order: anything else leaves the model as it was.
+  std::vector<ControlRecord> renamed = small, reclassed = small, reordered = small;
+  renamed[3].name = "other";
+  reclassed[3].cls =
+      reclassed[3].cls == ControlClass::Label ? ControlClass::PicBox : ControlClass::Label;
+  std::swap(reordered[0], reordered[1]);
+  const std::vector<ControlRecord> shorter(small.begin(), small.end() - 1);
+  for (const std::vector<ControlRecord>* other :
+       std::vector<const std::vector<ControlRecord>*>{&renamed, &reclassed, &reordered, &shorter}) {
+    EXPECT_FALSE(model.Relayout(*other));
+    EXPECT_EQ(&model.Record(time), &large[static_cast<std::size_t>(time)]);
+  }
 }
 
 }  // namespace

@@ -292,6 +292,20 @@ void ControlWindows::StopPlayer(View& v) {
   v.sink.reset();
 }
 
+void ControlWindows::Relayout() {
+  for (int i = 0; i < static_cast<int>(views_.size()); ++i) {
+    View& v = views_[i];
+    if (!v.window) continue;
+    const ui::ControlRecord& r = model_.Record(i);
+    SetWindowPos(v.window, nullptr, r.left, r.top, r.width, r.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    v.look = std::make_unique<Bitmap>(r.width, r.height);
+    v.painted.clear();
+    if (r.cls == ui::ControlClass::PicBox) LoadPicture(i);  // restarts an animation at its size
+    if (!v.player) dirty_.insert(i);
+  }
+}
+
 void ControlWindows::Shown() {
   if (shown_) return;
   shown_ = true;

@@ -52,9 +52,14 @@ class ControlWindows {
   // WM_PAINT of a control's window.
   void OnPaint(int control, HDC dc);
 
+  // The model was relaid (another scale): each window to its new place and size, drawn
+  // again, its picture made again for the new size.
+  void Relayout();
+
   // The main window has been shown: animations may play.
   void Shown();
-  // Animations pause while the window is minimised.
+  // Animations pause, and nothing is drawn, while the window is out of sight (minimised, or
+  // the session locked).
   void SetAllHidden(bool hidden);
   void StopAnimations();
 

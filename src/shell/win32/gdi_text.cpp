@@ -87,12 +87,12 @@ LOGFONTW GdiText::Logical(const ui::FontSpec& font) {
   LOGFONTW lf{};
   if (font.guiDefault) {
     // The system's message font (Segoe UI on Windows 10, linked to a Chinese face for Chinese
-    // text) at the layout's 12 pixels.
+    // text) at the layout's 12 pixels, scaled.
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
       lf = metrics.lfMessageFont;
-    lf.lfHeight = -12;
+    lf.lfHeight = -(font.height > 0 ? font.height : 12);
     lf.lfQuality = CLEARTYPE_QUALITY;
     if (!FaceExists(measure_, lf.lfFaceName, GB2312_CHARSET)) {
       const std::wstring face = ChineseFace(L"");
@@ -106,7 +106,10 @@ LOGFONTW GdiText::Logical(const ui::FontSpec& font) {
   lf.lfCharSet = static_cast<BYTE>(font.charset);
   lf.lfOutPrecision = static_cast<BYTE>(font.outPrecision);
   lf.lfClipPrecision = static_cast<BYTE>(font.clipPrecision);
-  lf.lfQuality = static_cast<BYTE>(font.quality);
+  // Smoothed whatever the system's setting, as the widget draws its text everywhere: a face
+  // left to a system without smoothing (Wine's default) shows jagged strokes at every size.
+  lf.lfQuality =
+      font.quality == NONANTIALIASED_QUALITY ? NONANTIALIASED_QUALITY : ANTIALIASED_QUALITY;
   lf.lfPitchAndFamily = static_cast<BYTE>(font.pitchAndFamily);
   const std::string face = font.face ? font.face : "";
   std::wstring wface;
@@ -134,6 +137,11 @@ HFONT GdiText::Font(const ui::FontSpec& font) {
   HFONT handle = CreateFontIndirectW(&lf);
   fonts_[&font] = handle;
   return handle;
+}
+
+void GdiText::ForgetFonts() {
+  for (auto& [look, font] : fonts_) DeleteObject(font);
+  fonts_.clear();
 }
 
 std::wstring GdiText::FaceOf(const ui::FontSpec& font) {

@@ -24,6 +24,8 @@ class GdiText {
   // Draws the text in the box (0,0)-(width,height) of `dc`, clipped to it, shifted by (dx, dy).
   void Draw(HDC dc, const std::wstring& text, const ui::FontSpec& font, ui::Colour colour,
             const ui::TextPlan& plan, int width, int height, int dx = 0, int dy = 0);
+  // The layout's records were replaced (another scale): fonts are made again from the new.
+  void ForgetFonts();
   // The face the font record is drawn in (for tests and the log).
   std::wstring FaceOf(const ui::FontSpec& font);
 

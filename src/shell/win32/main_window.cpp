@@ -23,6 +23,11 @@ MainWindow::MainWindow(const ui::WindowRecord& record, const ByteSet& background
   window_ = CreateWindowExW(0, kMainClass, kTitle, kStyle, x, y, record.width, record.height,
                             owner_, nullptr, instance, shell);
   if (!window_) return;
+  Paint(record, backgroundPicture);
+  SetFocusName("");
+}
+
+void MainWindow::Paint(const ui::WindowRecord& record, const ByteSet& backgroundPicture) {
   RECT client{};
   GetClientRect(window_, &client);
   const int cw = client.right, ch = client.bottom;
@@ -38,7 +43,14 @@ MainWindow::MainWindow(const ui::WindowRecord& record, const ByteSet& background
     else if (r.width > 0 && r.height > 0)
       background_->Put(ui::ScaleFrame(full, r.width, r.height), r.x, r.y);
   }
-  SetFocusName("");
+}
+
+void MainWindow::Resize(const ui::WindowRecord& record, const ByteSet& backgroundPicture) {
+  if (!window_) return;
+  SetWindowPos(window_, nullptr, 0, 0, record.width, record.height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Paint(record, backgroundPicture);
+  InvalidateRect(window_, nullptr, FALSE);
 }
 
 MainWindow::~MainWindow() {
@@ -52,6 +64,7 @@ void MainWindow::Destroy() {
   ClearTextProperty(window_, kPropState);
   ClearTextProperty(window_, kPropFocus);
   ClearTextProperty(window_, kPropNote);
+  ClearTextProperty(window_, kPropMenu);
   HWND w = window_;
   window_ = nullptr;
   DestroyWindow(w);
@@ -80,8 +93,12 @@ void MainWindow::SetStacking(ui::Stacking stacking) {
   if (!window_) return;
   HWND after = stacking == ui::Stacking::KeepAbove ? HWND_TOPMOST : HWND_NOTOPMOST;
   SetWindowPos(window_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  if (stacking == ui::Stacking::KeepBelow)
+  if (stacking == ui::Stacking::KeepBelow) {
+    // An owned window stays above its owner: the invisible owner goes to the bottom first.
+    if (owner_)
+      SetWindowPos(owner_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(window_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 void MainWindow::SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) {
@@ -174,6 +191,10 @@ void MainWindow::SetFocusName(const std::string& utf8) {
 
 void MainWindow::SetNoteText(const std::string& utf8) {
   if (window_) SetTextProperty(window_, kPropNote, Wide(utf8));
+}
+
+void MainWindow::SetMenuText(const std::string& utf8) {
+  if (window_) SetTextProperty(window_, kPropMenu, Wide(utf8));
 }
 
 void MainWindow::OnPaint(HDC dc) {

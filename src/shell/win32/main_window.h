@@ -38,6 +38,8 @@ class MainWindow {
 
   void Show();
   void Move(int x, int y);
+  // Another size (the layout at another scale), with the background picture drawn for it.
+  void Resize(const ui::WindowRecord& record, const ByteSet& backgroundPicture);
   ui::ScreenRect Rect() const;
   void SetStacking(ui::Stacking stacking);
   ui::Stacking Stacking() const { return stacking_; }
@@ -49,10 +51,15 @@ class MainWindow {
   void SetFocusName(const std::string& utf8);
   // The note shown by the window (about the program), empty when none.
   void SetNoteText(const std::string& utf8);
+  // The open menu's items (empty: no menu open).
+  void SetMenuText(const std::string& utf8);
   void OnPaint(HDC dc);
   void Destroy();
 
  private:
+  // The client area's picture for the window's current size.
+  void Paint(const ui::WindowRecord& record, const ByteSet& backgroundPicture);
+
   HWND owner_ = nullptr;
   HWND window_ = nullptr;
   HICON icon_ = nullptr;

@@ -18,11 +18,11 @@ TTTOOLINFOW Tool(HWND owner, wchar_t* text) {
 }
 }  // namespace
 
-Tooltip::Tooltip(HWND owner) : owner_(owner) {
+Tooltip::Tooltip(HWND owner, HWND popupOwner) : owner_(owner) {
   tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                         CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr),
-                         nullptr);
+                         CW_USEDEFAULT, CW_USEDEFAULT, popupOwner, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
   if (!tip_) return;
   wchar_t empty[] = L"";
   TTTOOLINFOW tool = Tool(owner_, empty);

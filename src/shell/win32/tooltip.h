@@ -10,7 +10,10 @@ namespace dw::win32 {
 
 class Tooltip {
  public:
-  explicit Tooltip(HWND owner);
+  // The tip belongs to `owner`'s tool; its popup is owned by `popupOwner`, not by the
+  // widget's window, which would then own a topmost popup: some systems (Wine) then leave the
+  // window itself out of the topmost band when it is asked to keep above.
+  Tooltip(HWND owner, HWND popupOwner);
   ~Tooltip();
   Tooltip(const Tooltip&) = delete;
   Tooltip& operator=(const Tooltip&) = delete;

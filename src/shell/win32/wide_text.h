@@ -23,5 +23,8 @@ inline constexpr const wchar_t* kPropTip = L"deskwatch.tip";      // a button's 
 inline constexpr const wchar_t* kPropState = L"deskwatch.state";  // the widget's state line
 inline constexpr const wchar_t* kPropFocus = L"deskwatch.focus";  // the focused control's name
 inline constexpr const wchar_t* kPropNote = L"deskwatch.note";    // the note shown, if any
+// While the right-click menu is open, its items top to bottom: "name=1|0" (checked or not),
+// separated by spaces.
+inline constexpr const wchar_t* kPropMenu = L"deskwatch.menu";
 
 }  // namespace dw::win32

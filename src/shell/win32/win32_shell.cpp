@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 #include <windowsx.h>
+#include <wtsapi32.h>
 
 #include <atomic>
 #include <deque>
@@ -34,6 +35,7 @@ namespace {
 constexpr int kTipTimer = 1 << 20;  // timer id of the tip delay, beside the control indexes
 // Work handed over by another thread is waiting (posted to the owner window).
 constexpr UINT kWorkMessage = WM_APP + 1;
+
 // Outside every window of the widget.
 constexpr int kOutside = -2;
 
@@ -88,13 +90,24 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     timers_ = std::make_unique<TimerSet>(main_->Handle());
     owner_ = GetWindow(main_->Handle(), GW_OWNER);
     controls_ = std::make_unique<ControlWindows>(main_->Handle(), model, *interaction_, text_);
-    tooltip_ = std::make_unique<Tooltip>(main_->Handle());
+    tooltip_ = std::make_unique<Tooltip>(main_->Handle(), owner_.load());
     model.SetObserver(this);
     for (int i = 0; i < model.Count(); ++i)
       if (model.Record(i).cls == ui::ControlClass::Timer && model.Period(i) > 0)
         timers_->SetPeriod(i, model.Period(i));
+    // Told when the session is locked and unlocked.
+    WTSRegisterSessionNotification(main_->Handle(), NOTIFY_FOR_THIS_SESSION);
     running_ = true;
     return true;
+  }
+
+  void Rescale(const ui::WindowRecord& window, const ByteSet& backgroundPicture) override {
+    if (!main_ || !controls_) return;
+    tooltip_->Hide();
+    text_.ForgetFonts();  // the fonts were made from the old records
+    main_->Resize(window, backgroundPicture);
+    controls_->Relayout();
+    Paint();
   }
 
   void Show() override {
@@ -256,8 +269,25 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
         if (timers_) timers_->ClockChanged();
         return 0;
       case WM_SIZE:
-        Minimised(wp == SIZE_MINIMIZED);
+        minimised_ = wp == SIZE_MINIMIZED;
+        OutOfSight();
         break;
+      case WM_WTSSESSION_CHANGE:
+        // Nobody sees a locked session's desktop.
+        if (wp == WTS_SESSION_LOCK || wp == WTS_SESSION_UNLOCK) {
+          locked_ = wp == WTS_SESSION_LOCK;
+          OutOfSight();
+        }
+        return 0;
+      case WM_DPICHANGED: {
+        // The rectangle is the system's proposal for the new setting; a message that carries
+        // none (posted by another program) leaves the place to the widget.
+        std::optional<ui::ScreenRect> suggested;
+        if (const auto* r = reinterpret_cast<const RECT*>(lp))
+          suggested = ui::ScreenRect{r->left, r->top, r->right - r->left, r->bottom - r->top};
+        if (events_) events_->OnDpiChanged(HIWORD(wp), suggested);
+        return 0;
+      }
       case WM_EXITSIZEMOVE:
         if (events_) events_->OnWindowMoved();
         return 0;
@@ -412,14 +442,21 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     }
     HMENU menu = CreatePopupMenu();
     const auto items = ui::MenuItems();
+    std::string published;  // the items on the automation surface while the menu is open
     for (std::size_t i = 0; i < items.size(); ++i) {
       UINT flags = MF_STRING;
-      if (items[i].checkable && ui::IsChecked(items[i], menuChecks_)) flags |= MF_CHECKED;
+      const bool checked = items[i].checkable && ui::IsChecked(items[i], menuChecks_);
+      if (checked) flags |= MF_CHECKED;
       AppendMenuW(menu, flags, i + 1, Wide(items[i].caption).c_str());
+      if (i) published += ' ';
+      published += items[i].name;
+      published += checked ? "=1" : "=0";
     }
     SetForegroundWindow(main_->Handle());
+    main_->SetMenuText(published);
     const int chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y,
                                         main_->Handle(), nullptr);
+    if (main_) main_->SetMenuText("");
     DestroyMenu(menu);
     if (chosen > 0 && chosen <= static_cast<int>(items.size()) && events_)
       events_->OnMenuCommand(items[chosen - 1].command);
@@ -437,16 +474,19 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     Paint();
   }
 
-  void Minimised(bool minimised) {
-    if (minimised_ == minimised) return;
-    minimised_ = minimised;
-    if (controls_) controls_->SetAllHidden(minimised);
+  // Minimised or the session locked: the animation pauses, nothing is drawn, and the timers
+  // that only refresh what shows wait.
+  void OutOfSight() {
+    const bool hidden = minimised_ || locked_;
+    if (hidden_ == hidden) return;
+    hidden_ = hidden;
+    if (controls_) controls_->SetAllHidden(hidden);
     UpdateHeldTimers();
   }
 
   void UpdateHeldTimers() {
     if (!timers_) return;
-    for (int id : heldWhileHidden_) timers_->Hold(id, minimised_);
+    for (int id : heldWhileHidden_) timers_->Hold(id, hidden_);
   }
 
   void Execute(const ui::Actions& actions) {
@@ -499,6 +539,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     controls_.reset();
     tooltip_.reset();
     timers_.reset();
+    WTSUnRegisterSessionNotification(main_->Handle());
     main_->Destroy();
   }
 
@@ -514,6 +555,8 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
   ShellEvents* events_ = nullptr;
   bool running_ = false;
   bool minimised_ = false;
+  bool locked_ = false;
+  bool hidden_ = false;  // minimised or locked
   int under_ = kOutside;
   ui::MenuChecks menuChecks_;
   bool noteShown_ = false;

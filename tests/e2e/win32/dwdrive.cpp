@@ -6,6 +6,7 @@
 //
 //   find MS             waits up to MS ms for the widget's window: "ok" or "none"
 //   count               how many widget windows exist
+//   screen              W H of the primary monitor as the system reports it now
 //   rect                x y w h of the window
 //   region              "none", or: type rects  bx by bw bh (the region's box, window coords)
 //   inregion X Y        1 when window point (X, Y) is in the region, else 0
@@ -16,13 +17,28 @@
 //   rectof NAME         x y w h of a control on the screen
 //   tipwindow           x y w h of a shown tooltip of the widget, or "none"
 //   move X Y | down | up | click X Y | rdown | rup
-//   key NAME            esc, enter, tab, shift+tab, space
+//   key NAME            esc, enter, tab, shift+tab, space, down, up
 //   foreground          1 when the widget is the foreground window
+//   topmost             1 when the widget is a topmost window (WS_EX_TOPMOST), else 0
+//   above               1 when the widget is above the cover window in the z-order, else 0
+//   cover X Y W H       shows an ordinary window of our own there, its client area solid red
+//   activatecover       brings the cover window to the front
+//   raise               puts the widget at the top of the z-order (SetWindowPos HWND_TOP)
+//   menu                the open right-click menu's items as the widget publishes them
+//                       (name=1|0 for checked, space-separated), or "none" when none is open
+//   choose NAME         picks an item of the open menu by keys (Down to it, Enter)
+//   post dpi N | post lock | post unlock | post display
+//                       posts WM_DPICHANGED (no rectangle), WM_WTSSESSION_CHANGE or
+//                       WM_DISPLAYCHANGE to the widget, for what the system here never sends
 //   quit
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0A00
+#endif
 #ifndef UNICODE
 #define UNICODE
 #endif
 #include <windows.h>
+#include <wtsapi32.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -31,6 +47,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -130,6 +147,65 @@ void Key(WORD vk, bool shift) {
   Send(keys.data(), static_cast<int>(keys.size()));
 }
 
+// The cover: a plain top-level window on a thread of its own, which keeps it drawn.
+HWND g_cover = nullptr;
+
+LRESULT CALLBACK CoverProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &ps.rcPaint, red);
+    DeleteObject(red);
+    EndPaint(w, &ps);
+    return 0;
+  }
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+void Cover(int x, int y, int w, int h) {
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread([=] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = CoverProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"dwdrive.cover";
+    RegisterClassW(&wc);
+    // An ordinary window with a caption, which the window manager manages as any other.
+    g_cover = CreateWindowExW(0, L"dwdrive.cover", L"cover", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y,
+                              w, h, nullptr, nullptr, wc.hInstance, nullptr);
+    SetEvent(ready);
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+  }).detach();
+  WaitForSingleObject(ready, 10000);
+  CloseHandle(ready);
+}
+
+// The open popup menu of the widget's process, if any.
+HWND MenuWindow() {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } s{0, nullptr};
+  GetWindowThreadProcessId(g_main, &s.pid);
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        wchar_t cls[64] = {};
+        GetClassNameW(w, cls, 64);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == s->pid && lstrcmpW(cls, L"#32768") == 0 && IsWindowVisible(w)) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
 struct TipSearch {
   DWORD pid;
   RECT rect;
@@ -155,6 +231,9 @@ std::string Answer(const std::string& line) {
     return "none";
   }
   if (cmd == "count") return std::to_string(Widgets().size());
+  if (cmd == "screen")
+    return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
+           std::to_string(GetSystemMetrics(SM_CYSCREEN));
   if (!g_main || !IsWindow(g_main)) return "gone";
   if (cmd == "rect") {
     RECT r;
@@ -196,6 +275,65 @@ std::string Answer(const std::string& line) {
   if (cmd == "state") return Prop(g_main, L"deskwatch.state");
   if (cmd == "focus") return Prop(g_main, L"deskwatch.focus");
   if (cmd == "foreground") return GetForegroundWindow() == g_main ? "1" : "0";
+  if (cmd == "topmost") return (GetWindowLongPtrW(g_main, GWL_EXSTYLE) & WS_EX_TOPMOST) ? "1" : "0";
+  if (cmd == "cover") {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::istringstream(arg) >> x >> y >> w >> h;
+    if (!g_cover) Cover(x, y, w, h);
+    return g_cover ? "ok" : "none";
+  }
+  if (cmd == "activatecover") {
+    if (!g_cover) return "none";
+    SetForegroundWindow(g_cover);
+    SetWindowPos(g_cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return "ok";
+  }
+  if (cmd == "raise") {
+    // As another program or the system raises a window (activation does the same).
+    SetWindowPos(g_main, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return "ok";
+  }
+  if (cmd == "above") {
+    if (!g_cover) return "none";
+    // The system's z-order, top first.
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      if (w == g_main) return "1";
+      if (w == g_cover) return "0";
+    }
+    return "?";
+  }
+  if (cmd == "menu") return MenuWindow() ? Prop(g_main, L"deskwatch.menu") : "none";
+  if (cmd == "choose") {
+    if (!MenuWindow()) return "none";
+    std::istringstream items(Prop(g_main, L"deskwatch.menu"));
+    std::string item;
+    int index = 0;
+    while (items >> item && item.substr(0, item.find('=')) != arg) ++index;
+    if (item.substr(0, item.find('=')) != arg) return "?noitem";
+    for (int i = 0; i <= index; ++i) {
+      Key(VK_DOWN, false);
+      Sleep(30);
+    }
+    Key(VK_RETURN, false);
+    return "ok";
+  }
+  if (cmd == "post") {
+    std::istringstream in(arg);
+    std::string what;
+    int value = 0;
+    in >> what >> value;
+    if (what == "dpi")
+      PostMessageW(g_main, WM_DPICHANGED, MAKEWPARAM(value, value), 0);
+    else if (what == "lock" || what == "unlock")
+      PostMessageW(g_main, WM_WTSSESSION_CHANGE,
+                   what == "lock" ? WTS_SESSION_LOCK : WTS_SESSION_UNLOCK, 0);
+    else if (what == "display")
+      PostMessageW(g_main, WM_DISPLAYCHANGE, 32,
+                   MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+    else
+      return "?post";
+    return "ok";
+  }
   if (cmd == "controls") {
     std::string out;
     for (HWND w : Children()) {
@@ -263,6 +401,10 @@ std::string Answer(const std::string& line) {
       Key(VK_TAB, true);
     else if (arg == "space")
       Key(VK_SPACE, false);
+    else if (arg == "down")
+      Key(VK_DOWN, false);
+    else if (arg == "up")
+      Key(VK_UP, false);
     else
       return "?key";
     return "ok";

@@ -10,6 +10,7 @@ with SendInput and reads the widget's automation surface from another process.
     w.click(name) / desk.ask("click X Y") # real pointer input
     desk.key("esc")                       # esc, enter, tab, shift+tab, space
     w.wait_exit() -> exit code
+    desk.state_file(), desk.reg("query", key)  # the prefix's state file, its registry
 
 Environment: DESKWATCH_EXE and DESKWATCH_DRIVER name the two programs, DESKWATCH_TRUST the
 one that trusts a test server's certificate in the prefix; the Wine prefix is
@@ -117,15 +118,31 @@ class WineDesktop(Desktop):
     def key(self, name):
         self.ask("key " + name)
 
-    def start_widget(self, search_host="127.0.0.1:9", env=None, wait=True, args=()):
+    def state_file(self):
+        """Where %APPDATA%\\deskwatch\\state of the prefix's user is on this side."""
+        users = os.path.join(self.prefix, "drive_c", "users")
+        for user in sorted(os.listdir(users)):
+            if user != "Public":
+                return os.path.join(users, user, "AppData", "Roaming", "deskwatch", "state")
+        raise RuntimeError("no user in the prefix")
+
+    def reg(self, *argv):
+        """`wine reg ...` in the prefix: its exit code and output."""
+        proc = subprocess.run(["wine", "reg"] + list(argv),
+                              env=dict(os.environ, DISPLAY=self.display, **self.wine_env),
+                              capture_output=True, timeout=120)
+        return proc.returncode, proc.stdout.decode("utf-8", errors="replace")
+
+    def start_widget(self, search_host="127.0.0.1:9", env=None, wait=True, args=(), reset=True):
         exe = _program("DESKWATCH_EXE")
         e = {"DESKWATCH_SEARCH_HOST": search_host}
         if env:
             e.update(env)
-        # Each test starts as a first run: no remembered place or settings.
-        subprocess.run(["wine", exe, "--reset"], env=dict(os.environ, DISPLAY=self.display,
-                                                          **self.wine_env),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        # Each test starts as a first run (no remembered place or settings) unless it says.
+        if reset:
+            subprocess.run(["wine", exe, "--reset"], env=dict(os.environ, DISPLAY=self.display,
+                                                              **self.wine_env),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         err = open(os.path.join(self.tmp, "widget-%d.err" % len(self.procs)), "w+b")
         self.files.append(err)
         started = time.monotonic()

@@ -1,0 +1,49 @@
+#include "app/widget_scale.h"
+
+#include "assets/assets.h"
+#include "ui/main_layout.h"
+#include "ui/picture/shape.h"
+#include "ui/scale.h"
+
+namespace dw {
+
+namespace {
+ByteSet Bytes(std::span<const std::uint8_t> s) {
+  return ByteSet(s.begin(), s.end());
+}
+}  // namespace
+
+WidgetScale::WidgetScale(double scale)
+    : scale_(scale),
+      controls_(ui::ScaledLayout(ui::MainLayout(), scale)),
+      window_(ui::ScaledWindow(ui::MainWindowLayout(), scale)) {}
+
+std::span<const std::uint8_t> WidgetScale::Background() const {
+  return scale_ > 1.0 ? assets::BackgroundPicture2x() : assets::BackgroundPicture();
+}
+
+bool WidgetScale::ChangeTo(double scale, Widget& widget) {
+  if (scale == scale_) return false;
+  std::vector<ui::ControlRecord> controls = ui::ScaledLayout(ui::MainLayout(), scale);
+  if (!widget.controls.Relayout(controls)) return false;
+  // The model now points into the new records; the swap keeps them where they are.
+  controls_.swap(controls);
+  window_ = ui::ScaledWindow(ui::MainWindowLayout(), scale);
+  scale_ = scale;
+  widget.scale = scale;
+  ApplyWindowShape(widget);
+  return true;
+}
+
+void ApplyWindowShape(Widget& widget) {
+  // A scaled window takes its shape from the larger rendering, reduced to the window's size.
+  if (widget.scale > 1.0) {
+    const int side = ui::Scaled(ui::kShapeSide, widget.scale);
+    ui::SetWindowShape(widget.desktop, Bytes(assets::ShapePicture2x()), 0xFFFFFF,
+                       ui::Size{side, side});
+  } else {
+    ui::SetWindowShape(widget.desktop, Bytes(assets::ShapePicture()), 0xFFFFFF);
+  }
+}
+
+}  // namespace dw
