@@ -91,6 +91,14 @@ TEST_F(InteractionTest, APressedCaptionShiftsByTheScaledOffset) {
     scaled.LeftRelease(true);
     EXPECT_EQ(scaled.Look(down, kFace, kFace).offsetY, 0) << scale;
   }
+  // Rescaled while the button is held: still pressed, shifted by the new scale's offset.
+  Interaction in(MainLayout(), 1.0);
+  in.SetActive(true);
+  in.PointerEnter(down, {60, 120}, false);
+  in.LeftPress(down, {60, 120});
+  in.SetScale(2.0);
+  EXPECT_EQ(in.Look(down, kFace, kFace).offsetY, std::lround(kPressedOffsetY * 2.0));
+  EXPECT_TRUE(in.IsPressed(down));
 }
 
 TEST_F(InteractionTest, ReleaseAwayFromThePressedButtonIsNoClick) {

@@ -65,6 +65,7 @@ void MainWindow::Destroy() {
   ClearTextProperty(window_, kPropFocus);
   ClearTextProperty(window_, kPropNote);
   ClearTextProperty(window_, kPropMenu);
+  ClearTextProperty(window_, kPropMenuItem);
   HWND w = window_;
   window_ = nullptr;
   DestroyWindow(w);
@@ -195,6 +196,10 @@ void MainWindow::SetNoteText(const std::string& utf8) {
 
 void MainWindow::SetMenuText(const std::string& utf8) {
   if (window_) SetTextProperty(window_, kPropMenu, Wide(utf8));
+}
+
+void MainWindow::SetMenuItemText(const std::string& utf8) {
+  if (window_) SetTextProperty(window_, kPropMenuItem, Wide(utf8));
 }
 
 void MainWindow::OnPaint(HDC dc) {

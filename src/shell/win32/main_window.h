@@ -53,6 +53,8 @@ class MainWindow {
   void SetNoteText(const std::string& utf8);
   // The open menu's items (empty: no menu open).
   void SetMenuText(const std::string& utf8);
+  // The highlighted item's name (empty: none).
+  void SetMenuItemText(const std::string& utf8);
   void OnPaint(HDC dc);
   void Destroy();
 

@@ -26,5 +26,7 @@ inline constexpr const wchar_t* kPropNote = L"deskwatch.note";    // the note sh
 // While the right-click menu is open, its items top to bottom: "name=1|0" (checked or not),
 // separated by spaces.
 inline constexpr const wchar_t* kPropMenu = L"deskwatch.menu";
+// The layout name of the menu item highlighted now, if any.
+inline constexpr const wchar_t* kPropMenuItem = L"deskwatch.menuitem";
 
 }  // namespace dw::win32

@@ -86,7 +86,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     model_ = &model;
     records_.clear();
     for (int i = 0; i < model.Count(); ++i) records_.push_back(model.Record(i));
-    interaction_ = std::make_unique<ui::Interaction>(records_);
+    interaction_ = std::make_unique<ui::Interaction>(records_, window.scale);
     timers_ = std::make_unique<TimerSet>(main_->Handle());
     owner_ = GetWindow(main_->Handle(), GW_OWNER);
     controls_ = std::make_unique<ControlWindows>(main_->Handle(), model, *interaction_, text_);
@@ -105,6 +105,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     if (!main_ || !controls_) return;
     tooltip_->Hide();
     text_.ForgetFonts();  // the fonts were made from the old records
+    interaction_->SetScale(window.scale);
     main_->Resize(window, backgroundPicture);
     controls_->Relayout();
     Paint();
@@ -245,6 +246,15 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
       case WM_CAPTURECHANGED:
         Pointer(hwnd, -1, msg, lp);
         return 0;
+      case WM_MENUSELECT: {
+        // The highlighted item, for automation; command ids are the item's place plus one.
+        const auto items = ui::MenuItems();
+        const int id = LOWORD(wp);
+        const bool item = HIWORD(wp) != 0xFFFF && !(HIWORD(wp) & MF_POPUP) && id >= 1 &&
+                          id <= static_cast<int>(items.size());
+        if (main_) main_->SetMenuItemText(item ? items[id - 1].name : "");
+        return 0;
+      }
       case WM_CONTEXTMENU:
         // A right click anywhere on the widget, the menu key or Shift+F10.
         OpenMenu(lp);
@@ -454,9 +464,13 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     }
     SetForegroundWindow(main_->Handle());
     main_->SetMenuText(published);
-    const int chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y,
-                                        main_->Handle(), nullptr);
-    if (main_) main_->SetMenuText("");
+    // Notified (WM_MENUSELECT) as the highlight moves; the choice comes back from the call.
+    const int chosen =
+        TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, main_->Handle(), nullptr);
+    if (main_) {
+      main_->SetMenuText("");
+      main_->SetMenuItemText("");
+    }
     DestroyMenu(menu);
     if (chosen > 0 && chosen <= static_cast<int>(items.size()) && events_)
       events_->OnMenuCommand(items[chosen - 1].command);

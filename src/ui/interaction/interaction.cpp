@@ -8,6 +8,10 @@ Interaction::Interaction(std::span<const ControlRecord> layout, double scale)
     : layout_(layout),
       pressedOffset_{Scaled(kPressedOffsetX, scale), Scaled(kPressedOffsetY, scale)} {}
 
+void Interaction::SetScale(double scale) {
+  pressedOffset_ = {Scaled(kPressedOffsetX, scale), Scaled(kPressedOffsetY, scale)};
+}
+
 bool Interaction::IsButton(int control) const {
   return control >= 0 && control < static_cast<int>(layout_.size()) &&
          layout_[control].cls == ControlClass::SuperBtn;

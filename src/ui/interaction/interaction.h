@@ -67,6 +67,8 @@ class Interaction {
  public:
   // The layout as it is drawn, at `scale`: a pressed caption shifts by the scaled offset.
   explicit Interaction(std::span<const ControlRecord> layout, double scale = 1.0);
+  // The layout is now drawn at another scale (its records relaid in place): the state stays.
+  void SetScale(double scale);
 
   // `control` is the control under the pointer, -1 for the window's own surface. Points are
   // in root coordinates. `leftHeld` tells whether the left button is down.

@@ -26,7 +26,8 @@
 //   raise               puts the widget at the top of the z-order (SetWindowPos HWND_TOP)
 //   menu                the open right-click menu's items as the widget publishes them
 //                       (name=1|0 for checked, space-separated), or "none" when none is open
-//   choose NAME         picks an item of the open menu by keys (Down to it, Enter)
+//   choose NAME         picks an item of the open menu by keys: Down until the widget says it
+//                       is highlighted (property deskwatch.menuitem), then Enter
 //   post dpi N | post lock | post unlock | post display
 //                       posts WM_DPICHANGED (no rectangle), WM_WTSSESSION_CHANGE or
 //                       WM_DISPLAYCHANGE to the widget, for what the system here never sends
@@ -305,17 +306,20 @@ std::string Answer(const std::string& line) {
   if (cmd == "menu") return MenuWindow() ? Prop(g_main, L"deskwatch.menu") : "none";
   if (cmd == "choose") {
     if (!MenuWindow()) return "none";
-    std::istringstream items(Prop(g_main, L"deskwatch.menu"));
-    std::string item;
-    int index = 0;
-    while (items >> item && item.substr(0, item.find('=')) != arg) ++index;
-    if (item.substr(0, item.find('=')) != arg) return "?noitem";
-    for (int i = 0; i <= index; ++i) {
+    // Down until the widget says the item is highlighted, then Enter.
+    for (int presses = 0; presses < 12; ++presses) {
+      const std::string before = Prop(g_main, L"deskwatch.menuitem");
+      if (before == arg) {
+        Key(VK_RETURN, false);
+        return "ok";
+      }
       Key(VK_DOWN, false);
-      Sleep(30);
+      const DWORD until = GetTickCount() + 3000;
+      while (Prop(g_main, L"deskwatch.menuitem") == before &&
+             static_cast<LONG>(until - GetTickCount()) > 0)
+        Sleep(20);
     }
-    Key(VK_RETURN, false);
-    return "ok";
+    return "?noitem";
   }
   if (cmd == "post") {
     std::istringstream in(arg);
