@@ -26,8 +26,7 @@
 //   raise               puts the widget at the top of the z-order (SetWindowPos HWND_TOP)
 //   menu                the open right-click menu's items as the widget publishes them
 //                       (name=1|0 for checked, space-separated), or "none" when none is open
-//   choose NAME         picks an item of the open menu by keys: Down until the widget says it
-//                       is highlighted (property deskwatch.menuitem), then Enter
+//   choose NAME         clicks an item of the open menu
 //   post dpi N | post lock | post unlock | post display
 //                       posts WM_DPICHANGED (no rectangle), WM_WTSSESSION_CHANGE or
 //                       WM_DISPLAYCHANGE to the widget, for what the system here never sends
@@ -305,21 +304,29 @@ std::string Answer(const std::string& line) {
   }
   if (cmd == "menu") return MenuWindow() ? Prop(g_main, L"deskwatch.menu") : "none";
   if (cmd == "choose") {
-    if (!MenuWindow()) return "none";
-    // Down until the widget says the item is highlighted, then Enter.
-    for (int presses = 0; presses < 12; ++presses) {
-      const std::string before = Prop(g_main, L"deskwatch.menuitem");
-      if (before == arg) {
-        Key(VK_RETURN, false);
-        return "ok";
-      }
-      Key(VK_DOWN, false);
-      const DWORD until = GetTickCount() + 3000;
-      while (Prop(g_main, L"deskwatch.menuitem") == before &&
-             static_cast<LONG>(until - GetTickCount()) > 0)
-        Sleep(20);
+    HWND menu = MenuWindow();
+    if (!menu) return "none";
+    std::istringstream items(Prop(g_main, L"deskwatch.menu"));
+    std::string item;
+    int index = -1, count = 0;
+    while (items >> item) {
+      if (item.substr(0, item.find('=')) == arg) index = count;
+      ++count;
     }
-    return "?noitem";
+    if (index < 0) return "?noitem";
+    // The items are text items of one height, top to bottom in the menu's client area: a
+    // click in the middle of the one asked for.
+    RECT client;
+    GetClientRect(menu, &client);
+    POINT origin{0, 0};
+    ClientToScreen(menu, &origin);
+    const int h = (client.bottom - client.top) / count;
+    MoveTo(origin.x + (client.right - client.left) / 2, origin.y + h * index + h / 2);
+    Sleep(100);
+    Button(MOUSEEVENTF_LEFTDOWN);
+    Sleep(30);
+    Button(MOUSEEVENTF_LEFTUP);
+    return "ok";
   }
   if (cmd == "post") {
     std::istringstream in(arg);

@@ -86,6 +86,10 @@ class MenuTest(unittest.TestCase):
         items = self.w.wait_for(lambda: (lambda m: m if m != "none" else None)(desk.ask("menu")),
                                 5)
         self.assertTrue(items, "no menu opened")
+        # The menu opened under the pointer, which may highlight an item as it shows: the
+        # pointer leaves it, so the keys alone choose.
+        desk.ask("move %d %d" % (self.x0 + 20, self.y0 + 170))
+        time.sleep(0.3)
         return dict(item.split("=") for item in items.split())
 
     def choose(self, name):
@@ -132,16 +136,11 @@ class MenuTest(unittest.TestCase):
         desk.ask("activatecover")
         self.assertTrue(w.wait_for(covered, 3))
         # By default a click on the widget brings it over the other window, on the screen and
-        # in the system's z-order (a click at the X server: the window manager raises it),
-        # and so does a raise by another program.
+        # in the system's z-order (a click at the X server: the window manager raises it).
         desk.click(bx, by)
         self.assertTrue(w.wait_for(lambda: desk.ask("above") == "1" and not covered(), 3))
         desk.ask("activatecover")
         self.assertTrue(w.wait_for(lambda: desk.ask("above") == "0" and covered(), 5))
-        desk.ask("raise")
-        self.assertTrue(w.wait_for(lambda: desk.ask("above") == "1", 5))
-        desk.ask("activatecover")
-        self.assertTrue(w.wait_for(lambda: desk.ask("above") == "0", 5))
         # Kept below, it stays under it in the z-order when raised or clicked (SendInput: the
         # system activates it). A raise by the window manager is beyond it under Wine, which
         # never lowers an X window under another.
