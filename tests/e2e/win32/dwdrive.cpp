@@ -26,6 +26,7 @@
 //   raise               puts the widget at the top of the z-order (SetWindowPos HWND_TOP)
 //   menu                the open right-click menu's items as the widget publishes them
 //                       (name=1|0 for checked, space-separated), or "none" when none is open
+//   menuitem            the open menu's highlighted item as the widget publishes it
 //   choose NAME         clicks an item of the open menu
 //   post dpi N | post lock | post unlock | post display
 //                       posts WM_DPICHANGED (no rectangle), WM_WTSSESSION_CHANGE or
@@ -302,6 +303,7 @@ std::string Answer(const std::string& line) {
     }
     return "?";
   }
+  if (cmd == "menuitem") return Prop(g_main, L"deskwatch.menuitem");
   if (cmd == "menu") return MenuWindow() ? Prop(g_main, L"deskwatch.menu") : "none";
   if (cmd == "choose") {
     HWND menu = MenuWindow();

@@ -101,6 +101,13 @@ class MenuTest(unittest.TestCase):
         items = self.open_menu()
         self.assertEqual(list(items), MENU)
         self.assertEqual(set(items.values()), {"0"})
+        # The arrows move the highlight down the items, and it is published.
+        self.desk.key("down")
+        first = self.w.wait_for(lambda: self.desk.ask("menuitem") or None, 3)
+        self.assertIn(first, MENU[:-1])
+        self.desk.key("down")
+        following = MENU[MENU.index(first) + 1]
+        self.assertTrue(self.w.wait_for(lambda: self.desk.ask("menuitem") == following, 3))
         self.desk.key("esc")  # closes the menu, not the widget
         self.assertTrue(self.w.wait_for(lambda: self.desk.ask("menu") == "none", 5))
         self.assertIsNone(self.w.proc.poll())
