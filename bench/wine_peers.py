@@ -37,6 +37,8 @@ PREFIX = os.path.join(WINDOWS, "wine-prefix-bench-peers")
 os.environ["DESKWATCH_WINE_E2E_PREFIX"] = PREFIX
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e", "win32"))
 from win32_e2e import WineDesktop  # noqa: E402
+from peers import cpu_ms, private_kb  # noqa: E402  (bench/ is the script's own folder)
+from run_idle import Cleanups  # noqa: E402
 
 PROGRAMS = {
     # name: (exe, window class)
@@ -46,18 +48,6 @@ PROGRAMS = {
 }
 PROBE = os.path.join(WINDOWS, "bench", "win32", "win32_probe.exe")
 ENV = {"DESKWATCH_SEARCH_HOST": "127.0.0.1:9"}
-
-
-class Cleanups:
-    def __init__(self):
-        self.fns = []
-
-    def addCleanup(self, fn):
-        self.fns.append(fn)
-
-    def run(self):
-        for fn in reversed(self.fns):
-            fn()
 
 
 class MapWatch:
@@ -103,27 +93,6 @@ class MapWatch:
         raise RuntimeError("no window was mapped")
 
 
-def cpu_ns(pid, main_only=False):
-    tasks = [str(pid)] if main_only else os.listdir("/proc/%d/task" % pid)
-    total = 0
-    for t in tasks:
-        try:
-            with open("/proc/%d/task/%s/schedstat" % (pid, t)) as f:
-                total += int(f.read().split()[0])
-        except FileNotFoundError:
-            pass  # a thread that ended meanwhile
-    return total
-
-
-def private_kib(pid):
-    total = 0
-    with open("/proc/%d/smaps_rollup" % pid) as f:
-        for line in f:
-            if line.startswith(("Private_Clean:", "Private_Dirty:")):
-                total += int(line.split()[1])
-    return total
-
-
 def probe(desk, *argv):
     proc = desk.wine(PROBE, *argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     out, _ = proc.communicate(timeout=120)
@@ -144,9 +113,9 @@ def end(proc):
 
 
 def measure(procs, seconds, main_only=False):
-    before = {n: cpu_ns(p.pid, main_only) for n, p in procs.items()}
+    before = {n: cpu_ms(p.pid, main_only) for n, p in procs.items()}
     time.sleep(seconds)
-    return {n: (cpu_ns(p.pid, main_only) - before[n]) / 1e6 * 60.0 / seconds
+    return {n: (cpu_ms(p.pid, main_only) - before[n]) * 60.0 / seconds
             for n, p in procs.items()}
 
 
@@ -163,14 +132,14 @@ def one_round(desk, watch, order, seconds, starts):
     for n in order:
         procs[n], _ = start(desk, watch, n)
     time.sleep(3)  # past start-up work
-    before = {n: (cpu_ns(p.pid), cpu_ns(p.pid, True)) for n, p in procs.items()}
+    before = {n: (cpu_ms(p.pid), cpu_ms(p.pid, True)) for n, p in procs.items()}
     time.sleep(seconds)
     for n, p in procs.items():
-        row[n]["all"] = (cpu_ns(p.pid) - before[n][0]) / 1e6 * 60.0 / seconds
-        row[n]["main"] = (cpu_ns(p.pid, True) - before[n][1]) / 1e6 * 60.0 / seconds
+        row[n]["all"] = (cpu_ms(p.pid) - before[n][0]) * 60.0 / seconds
+        row[n]["main"] = (cpu_ms(p.pid, True) - before[n][1]) * 60.0 / seconds
         ws, peak = probe(desk, "memory", PROGRAMS[n][1]).split()
         row[n]["ws"], row[n]["peak"] = int(ws), int(peak)
-        row[n]["private"] = private_kib(p.pid)
+        row[n]["private"] = private_kb(p.pid)
         row[n]["threads"] = len(os.listdir("/proc/%d/task" % p.pid))
     for n in order:
         probe(desk, "minimize", PROGRAMS[n][1])
