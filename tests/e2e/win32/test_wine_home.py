@@ -95,7 +95,15 @@ class MenuTest(unittest.TestCase):
     def choose(self, name):
         self.open_menu()
         self.assertEqual(self.desk.ask("choose " + name), "ok")
-        self.assertTrue(self.w.wait_for(lambda: self.desk.ask("menu") == "none", 5))
+        last = []
+
+        def closed():
+            if self.w.proc.poll() is not None:
+                return True  # 退出 may end the widget, menu and all, before we look
+            last[:] = [self.desk.ask("menu")]
+            return last[0] == "none"
+
+        self.assertTrue(self.w.wait_for(closed, 5), "the menu stayed open: %s" % last)
 
     def test_items_in_order_with_their_checks(self):
         items = self.open_menu()
