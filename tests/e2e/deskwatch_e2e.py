@@ -212,15 +212,20 @@ class Desktop:
         log = open(os.path.join(self.tmp, "openbox.log"), "w+b")
         self.files.append(log)
         self.wm_log = log
+        # openbox announces itself on the root window before it has finished starting; a
+        # window mapped in between can be lost by it and stay unmapped for good. Its start-up
+        # command runs once it is ready to manage windows: that is when the desktop is up.
+        ready = os.path.join(self.tmp, "openbox-ready")
         for _ in range(3):
-            wm = self._spawn(["openbox", "--sm-disable"], stdout=log, stderr=log)
+            wm = self._spawn(["openbox", "--sm-disable", "--startup", "touch " + ready],
+                             stdout=log, stderr=log)
             self.wm = wm
             deadline = time.time() + 20
             while time.time() < deadline and wm.poll() is None:
-                out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
-                if "window id" in out:
+                if os.path.exists(ready) and "window id" in self.run(
+                        "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False):
                     return
-                time.sleep(0.05)
+                time.sleep(0.02)
             _stop(wm)
         log.seek(0)
         raise RuntimeError("openbox did not start: " + log.read().decode(errors="replace"))
