@@ -183,12 +183,13 @@ void Cover(int x, int y, int w, int h) {
   CloseHandle(ready);
 }
 
-// The open popup menu of the widget's process, if any.
-HWND MenuWindow() {
+// A shown top-level window of the given class in the widget's process, if any.
+HWND ShownWindowOfClass(const wchar_t* wanted) {
   struct Search {
     DWORD pid;
+    const wchar_t* cls;
     HWND found;
-  } s{0, nullptr};
+  } s{0, wanted, nullptr};
   GetWindowThreadProcessId(g_main, &s.pid);
   EnumWindows(
       [](HWND w, LPARAM p) -> BOOL {
@@ -197,7 +198,7 @@ HWND MenuWindow() {
         GetClassNameW(w, cls, 64);
         DWORD pid = 0;
         GetWindowThreadProcessId(w, &pid);
-        if (pid == s->pid && lstrcmpW(cls, L"#32768") == 0 && IsWindowVisible(w)) {
+        if (pid == s->pid && lstrcmpiW(cls, s->cls) == 0 && IsWindowVisible(w)) {
           s->found = w;
           return FALSE;
         }
@@ -207,11 +208,10 @@ HWND MenuWindow() {
   return s.found;
 }
 
-struct TipSearch {
-  DWORD pid;
-  RECT rect;
-  bool found;
-};
+// The open popup menu of the widget's process, if any.
+HWND MenuWindow() {
+  return ShownWindowOfClass(L"#32768");
+}
 
 std::string Answer(const std::string& line) {
   std::istringstream in(line);
@@ -368,24 +368,11 @@ std::string Answer(const std::string& line) {
     return RectText(r);
   }
   if (cmd == "tipwindow") {
-    TipSearch s{0, {}, false};
-    GetWindowThreadProcessId(g_main, &s.pid);
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* s = reinterpret_cast<TipSearch*>(p);
-          wchar_t cls[64] = {};
-          GetClassNameW(w, cls, 64);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(w, &pid);
-          if (pid == s->pid && lstrcmpiW(cls, L"tooltips_class32") == 0 && IsWindowVisible(w)) {
-            GetWindowRect(w, &s->rect);
-            s->found = true;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&s));
-    return s.found ? RectText(s.rect) : "none";
+    HWND tip = ShownWindowOfClass(L"tooltips_class32");
+    if (!tip) return "none";
+    RECT r;
+    GetWindowRect(tip, &r);
+    return RectText(r);
   }
   if (cmd == "move" || cmd == "click") {
     int x = 0, y = 0;
