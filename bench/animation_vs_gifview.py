@@ -21,8 +21,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "faults"))
-from faults_support import Desktop, FaultServer  # noqa: E402
-from peers import Cleanups, cpu_ms, find_window  # noqa: E402  (bench/ is the script's folder)
+# bench/ is the script's own folder
+from peers import Cleanups, cpu_ms, desktop_answering_weather, find_window  # noqa: E402
 
 
 def threads(pid):
@@ -69,11 +69,7 @@ def main():
     bins = [os.path.abspath(b) for b in bins.split(":") if b]
     clean = Cleanups()
     try:
-        desk = Desktop.start(clean)
-        xserver = desk.procs[0].pid
-        srv = FaultServer.start(clean, desk.tmp)
-        srv.set_page(open(os.path.join(ROOT, "tests", "fixtures", "weather", "normal.html"),
-                          encoding="utf-8").read(), "/good.png")
+        desk, xserver, srv = desktop_answering_weather(clean)
         gif = os.path.join(tempfile.mkdtemp(dir=desk.tmp), "astronaut-78.gif")
         subprocess.run(["gifsicle", "--resize", "78x78", "-o", gif,
                         os.path.join(ROOT, "assets", "astronaut.gif")], check=True)

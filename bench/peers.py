@@ -44,6 +44,16 @@ class Cleanups:
                 print("cleanup: %s" % e, file=sys.stderr)
 
 
+def desktop_answering_weather(clean):
+    """A private Xvfb with openbox, and the local HTTPS server answering the widget's weather
+    at once with the normal page and its icon: (desktop, X server's pid, server)."""
+    desk = Desktop.start(clean)
+    srv = FaultServer.start(clean, desk.tmp)
+    srv.set_page(open(os.path.join(ROOT, "tests", "fixtures", "weather", "normal.html"),
+                      encoding="utf-8").read(), "/good.png")
+    return desk, desk.procs[0].pid, srv
+
+
 def cpu_ms(pid, main_only=False):
     """CPU time of a process so far (ms, nanosecond clock of the scheduler)."""
     tasks = [str(pid)] if main_only else os.listdir("/proc/%d/task" % pid)
@@ -110,11 +120,7 @@ def main():
         "DESKWATCH_BIN", os.path.join(ROOT, "build", "release", "src", "app", "deskwatch")))
     clean = Cleanups()
     try:
-        desk = Desktop.start(clean)
-        xserver = desk.procs[0].pid
-        srv = FaultServer.start(clean, desk.tmp)
-        srv.set_page(open(os.path.join(ROOT, "tests", "fixtures", "weather", "normal.html"),
-                          encoding="utf-8").read(), "/good.png")
+        desk, xserver, srv = desktop_answering_weather(clean)
         widget_env = dict(srv.widget_env(), DESKWATCH_SEARCH_HOST=srv.host())
         programs = [("deskwatch", [binary], "deskwatch", widget_env),
                     ("xclock -update 1", ["xclock", "-update", "1"], "xclock", {}),

@@ -32,8 +32,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "faults"))
-from faults_support import Desktop, FaultServer  # noqa: E402
-from peers import Cleanups, cpu_ms  # noqa: E402
+from peers import Cleanups, cpu_ms, desktop_answering_weather  # noqa: E402
 from run_idle import MapWatch  # noqa: E402
 
 CONKY_CONFIG = """conky.config = {
@@ -104,11 +103,7 @@ def main():
         with open(conkyrc, "w") as f:
             f.write(CONKY_CONFIG)
 
-        desk = Desktop.start(clean)
-        xserver = desk.procs[0].pid
-        srv = FaultServer.start(clean, desk.tmp)
-        srv.set_page(open(os.path.join(ROOT, "tests", "fixtures", "weather", "normal.html"),
-                          encoding="utf-8").read(), "/good.png")
+        desk, xserver, srv = desktop_answering_weather(clean)
         widget_env = dict(srv.widget_env(), DESKWATCH_SEARCH_HOST=srv.host(),
                           XDG_STATE_HOME=os.path.join(tmp, "state"))
         widget = [binary]
