@@ -32,6 +32,7 @@ Atoms InternAtoms(Display* display) {
       "_NET_WM_STATE_BELOW",
       "_NET_WM_ICON",
       "_DESKWATCH_NOTE",
+      "WM_STATE",
   };
   Atom a[std::size(names)];
   XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, a);
@@ -62,7 +63,8 @@ Atoms InternAtoms(Display* display) {
                       &r.netWmStateAbove,
                       &r.netWmStateBelow,
                       &r.netWmIcon,
-                      &r.deskwatchNote})
+                      &r.deskwatchNote,
+                      &r.wmState})
     *field = a[i++];
   return r;
 }

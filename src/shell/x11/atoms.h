@@ -13,6 +13,7 @@ struct Atoms {
   Atom netSupported, netWmMoveresize, netActiveWindow;
   Atom deskwatchText, deskwatchTip, deskwatchState, deskwatchFocus;
   Atom netWmStateSticky, netWmStateAbove, netWmStateBelow, netWmIcon, deskwatchNote;
+  Atom wmState;
 };
 
 Atoms InternAtoms(Display* display);

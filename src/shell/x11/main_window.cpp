@@ -201,6 +201,20 @@ void MainWindow::SetIcon(int width, int height, const std::vector<std::uint32_t>
                   reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
 }
 
+bool MainWindow::Managed() {
+  if (!window_) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(display_, window_, atoms_.wmState, 0, 2, False, AnyPropertyType, &type,
+                         &format, &count, &after, &data) == Success &&
+      type != None;
+  if (data) XFree(data);
+  return found;
+}
+
 void MainWindow::Mapped() {
   mapped_ = true;
   // Some window managers drop the states asked for before the map.

@@ -44,6 +44,8 @@ class MainWindow {
   // The window manager has mapped it: repeat what some window managers drop, and ask to
   // be the active window as a newly shown window is.
   void Mapped();
+  // A window manager has taken the window in: it puts WM_STATE on every window it manages.
+  bool Managed();
   void Destroy();
 
   void SetShape(const std::vector<shell::ShapeRect>& rects);

@@ -10,6 +10,7 @@
 #include <X11/keysym.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <set>
@@ -45,6 +46,12 @@ constexpr int kTipTimer = 1 << 20;  // timer id of the tip delay, beside the con
 // A move is over once the window has rested this long with the left button up.
 constexpr int kMoveSettleTimer = kTipTimer + 1;
 constexpr int kMoveSettleMs = 250;
+// A window manager that is still starting can lose the request to map the window (seen
+// with openbox, started together with the widget at login): if the window is neither mapped
+// nor taken in by then, it is asked for again, at growing intervals.
+constexpr int kMapCheckTimer = kTipTimer + 2;
+constexpr int kFirstMapCheckMs = 3000;
+constexpr int kLastMapCheckMs = 48000;
 constexpr int kDisplayOwner = -2;  // poll owners besides the timers
 constexpr int kPostedOwner = -3;
 
@@ -133,6 +140,8 @@ class X11Shell final : public Shell, public ui::ControlObserver {
     if (!main_) return;
     controls_->PaintPending();
     main_->Show();
+    mapCheckMs_ = kFirstMapCheckMs;
+    timers_.SetOnce(kMapCheckTimer, mapCheckMs_);
     XFlush(display_);
   }
 
@@ -178,6 +187,8 @@ class X11Shell final : public Shell, public ui::ControlObserver {
           Execute(interaction_->TipTimerExpired());
         else if (id == kMoveSettleTimer)
           MoveSettled();
+        else if (id == kMapCheckTimer)
+          CheckMapped();
         else
           events_->OnControlEvent(id, ControlEvent::Periodic);
       }
@@ -411,6 +422,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         if (e.xmap.window != top) break;
         if (!mappedOnce_) {
           mappedOnce_ = true;
+          timers_.Cancel(kMapCheckTimer);
           main_->Mapped();
           controls_->Shown();
         }
@@ -445,6 +457,15 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         }
         break;
     }
+  }
+
+  // Still not on screen: a window manager that has taken the window in decides when it shows
+  // (another workspace, minimised); one that has not lost the request, which goes again.
+  void CheckMapped() {
+    if (mappedOnce_ || !main_ || main_->Managed()) return;
+    main_->Show();
+    mapCheckMs_ = std::min(2 * mapCheckMs_, kLastMapCheckMs);
+    timers_.SetOnce(kMapCheckTimer, mapCheckMs_);
   }
 
   // The move is over when the window rests and the left button is up; while the button is
@@ -542,6 +563,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   ShellEvents* events_ = nullptr;
   bool running_ = false;
   bool mappedOnce_ = false;
+  int mapCheckMs_ = kFirstMapCheckMs;
   bool userMoving_ = false;  // a drag began and its end has not been reported yet
   bool randr_ = false;       // RandR 1.5: monitors with names, and change events
   int randrEvent_ = 0;
