@@ -12,6 +12,7 @@ from deskwatch_e2e import Desktop, HERE
 
 ASSETS = os.path.join(HERE, "..", "..", "assets")
 TIP_BACKGROUND = (255, 255, 225)  # the system's tooltip colour
+EDGE_LIGHT, EDGE_DARK = (255, 255, 255), (160, 160, 160)  # a raised button's edges
 
 
 def dark(p):
@@ -95,6 +96,11 @@ class Scale(unittest.TestCase):
         tip_text = img.bounds(tip, dark)
         resting = img.bounds(button, dark)
         self.assertIsNotNone(resting, "no caption while pointed at")
+        # The raised edge: rows of its light top and its dark bottom, in the button's middle.
+        bx, by, bw, bh = button
+        top = next(i for i in range(bh) if img.pixel(bx + bw // 2, by + i) != EDGE_LIGHT)
+        bottom = next(i for i in range(bh)
+                      if img.pixel(bx + bw // 2, by + bh - 1 - i) != EDGE_DARK)
 
         self.desk.press(1)
         pressed = w.wait_for(lambda: (lambda b: b if b and b[1] != resting[1] else None)(
@@ -124,7 +130,8 @@ class Scale(unittest.TestCase):
         self.desk.key("Escape")
         self.assertEqual(w.wait_exit(), 0)
         return {"tip": tip, "tip_from_pointer": (tip[0] - cx, tip[1] - cy),
-                "tip_text": tip_text, "shift": pressed[1] - resting[1], "menu": menu_size,
+                "tip_text": tip_text, "shift": pressed[1] - resting[1], "edge": (top, bottom),
+                "menu": menu_size,
                 "item": item[2:], "item_text": item_text}
 
     def test_menu_tips_and_pressed_captions_follow_the_scale(self):
@@ -133,6 +140,8 @@ class Scale(unittest.TestCase):
         # the tip's distance from the pointer (border included).
         self.assertEqual(one["shift"], 2)
         self.assertEqual(two["shift"], 4)
+        self.assertEqual(one["edge"], (1, 1))
+        self.assertEqual(two["edge"], (2, 2))
         self.assertEqual(one["menu"], (132, 148))
         self.assertEqual(two["menu"], (264, 296))
         self.assertEqual(two["item"], tuple(2 * v for v in one["item"]))

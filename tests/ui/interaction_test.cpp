@@ -51,7 +51,7 @@ TEST_F(InteractionTest, PointedAtOnlyWhileActiveAndEnteredWithoutTheButtonHeld) 
   EXPECT_FALSE(in.IsPointedAt(up));
   // Once the pointer moves with the button up, it is.
   EXPECT_TRUE(Has(in.PointerMotion(up, {11, 10}, false), ActionKind::Repaint, up));
-  EXPECT_EQ(LookOf(up), (ButtonLook{kHotCaption, kFace, Edge::Raised, 0, 0}));
+  EXPECT_EQ(LookOf(up), (ButtonLook{kHotCaption, kFace, Edge::Raised, 0, 0, kEdgeWidth}));
   in.PointerLeave(up);
 
   Actions enter = in.PointerEnter(down, {10, 40}, false);
@@ -69,8 +69,8 @@ TEST_F(InteractionTest, ClickTakesFocusAndCaptionHidesWhenThePointerLeaves) {
   Actions press = in.LeftPress(alphaDown, {60, 120});
   EXPECT_FALSE(Has(press, ActionKind::StartDrag));
   EXPECT_TRUE(Has(press, ActionKind::FocusChanged, alphaDown));
-  EXPECT_EQ(LookOf(alphaDown),
-            (ButtonLook{kHotCaption, kFace, Edge::Sunken, kPressedOffsetX, kPressedOffsetY}));
+  EXPECT_EQ(LookOf(alphaDown), (ButtonLook{kHotCaption, kFace, Edge::Sunken, kPressedOffsetX,
+                                           kPressedOffsetY, kEdgeWidth}));
   Actions release = in.LeftRelease(true);
   EXPECT_TRUE(Has(release, ActionKind::Click, alphaDown));
   EXPECT_EQ(LookOf(alphaDown).caption, kHotCaption);  // still pointed at
@@ -79,15 +79,17 @@ TEST_F(InteractionTest, ClickTakesFocusAndCaptionHidesWhenThePointerLeaves) {
   EXPECT_EQ(in.Focus(), alphaDown);
 }
 
-TEST_F(InteractionTest, APressedCaptionShiftsByTheScaledOffset) {
-  for (double scale : {1.0, 1.5, 2.0}) {
+TEST_F(InteractionTest, APressedCaptionShiftsAndTheEdgeWidensByTheScale) {
+  for (auto [scale, edge] : {std::pair{1.0, 1}, {1.25, 1}, {1.5, 2}, {2.0, 2}, {3.0, 3}}) {
     Interaction scaled(MainLayout(), scale);
     scaled.SetActive(true);
     scaled.PointerEnter(down, {60, 120}, false);
+    EXPECT_EQ(scaled.Look(down, kFace, kFace).edgeWidth, edge) << scale;  // raised
     scaled.LeftPress(down, {60, 120});
     const ButtonLook look = scaled.Look(down, kFace, kFace);
     EXPECT_EQ(look.offsetX, std::lround(kPressedOffsetX * scale)) << scale;
     EXPECT_EQ(look.offsetY, std::lround(kPressedOffsetY * scale)) << scale;
+    EXPECT_EQ(look.edgeWidth, edge) << scale;  // sunken
     scaled.LeftRelease(true);
     EXPECT_EQ(scaled.Look(down, kFace, kFace).offsetY, 0) << scale;
   }
@@ -98,6 +100,7 @@ TEST_F(InteractionTest, APressedCaptionShiftsByTheScaledOffset) {
   in.LeftPress(down, {60, 120});
   in.SetScale(2.0);
   EXPECT_EQ(in.Look(down, kFace, kFace).offsetY, std::lround(kPressedOffsetY * 2.0));
+  EXPECT_EQ(in.Look(down, kFace, kFace).edgeWidth, 2);
   EXPECT_TRUE(in.IsPressed(down));
 }
 

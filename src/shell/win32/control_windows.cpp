@@ -156,6 +156,7 @@ std::string ControlWindows::Signature(int control) const {
     Append(s, static_cast<std::uint32_t>(look.edge));
     Append(s, static_cast<std::uint32_t>(look.offsetX));
     Append(s, static_cast<std::uint32_t>(look.offsetY));
+    Append(s, static_cast<std::uint32_t>(look.edgeWidth));
   } else {
     return s;
   }
@@ -217,10 +218,11 @@ void ControlWindows::PaintButton(int control, Bitmap& b) {
     const bool raised = look.edge == ui::Edge::Raised;
     const ui::Colour tl = raised ? kEdgeHighlight : kEdgeShadow;
     const ui::Colour br = raised ? kEdgeShadow : kEdgeHighlight;
-    b.Fill(0, 0, w, 1, tl);
-    b.Fill(0, 0, 1, h, tl);
-    b.Fill(0, h - 1, w, 1, br);
-    b.Fill(w - 1, 0, 1, h, br);
+    const int e = look.edgeWidth;
+    b.Fill(0, 0, w, e, tl);
+    b.Fill(0, 0, e, h, tl);
+    b.Fill(0, h - e, w, e, br);
+    b.Fill(w - e, 0, e, h, br);
   }
   // At rest the caption has the background's colour: nothing to draw.
   if (ui::ResolveColour(look.caption) == ui::ResolveColour(look.background)) return;

@@ -178,6 +178,7 @@ std::string ControlWindows::Signature(int control) const {
     Append(s, static_cast<std::uint32_t>(look.edge));
     Append(s, static_cast<std::uint32_t>(look.offsetX));
     Append(s, static_cast<std::uint32_t>(look.offsetY));
+    Append(s, static_cast<std::uint32_t>(look.edgeWidth));
   } else {
     return s;
   }
@@ -237,10 +238,11 @@ void ControlWindows::PaintButton(int control, cairo_t* cr) {
     bool raised = look.edge == ui::Edge::Raised;
     ui::Colour tl = raised ? kEdgeHighlight : kEdgeShadow;
     ui::Colour br = raised ? kEdgeShadow : kEdgeHighlight;
-    FillRect(cr, 0, 0, w, 1, tl);
-    FillRect(cr, 0, 0, 1, h, tl);
-    FillRect(cr, 0, h - 1, w, 1, br);
-    FillRect(cr, w - 1, 0, 1, h, br);
+    const int e = look.edgeWidth;
+    FillRect(cr, 0, 0, w, e, tl);
+    FillRect(cr, 0, 0, e, h, tl);
+    FillRect(cr, 0, h - e, w, e, br);
+    FillRect(cr, w - e, 0, e, h, br);
   }
   // At rest the caption has the background's colour: nothing to draw (and no font to load
   // before the pointer first comes).

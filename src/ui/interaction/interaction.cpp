@@ -6,10 +6,12 @@ namespace dw::ui {
 
 Interaction::Interaction(std::span<const ControlRecord> layout, double scale)
     : layout_(layout),
-      pressedOffset_{Scaled(kPressedOffsetX, scale), Scaled(kPressedOffsetY, scale)} {}
+      pressedOffset_{Scaled(kPressedOffsetX, scale), Scaled(kPressedOffsetY, scale)},
+      edgeWidth_(Scaled(kEdgeWidth, scale)) {}
 
 void Interaction::SetScale(double scale) {
   pressedOffset_ = {Scaled(kPressedOffsetX, scale), Scaled(kPressedOffsetY, scale)};
+  edgeWidth_ = Scaled(kEdgeWidth, scale);
 }
 
 bool Interaction::IsButton(int control) const {
@@ -216,9 +218,11 @@ ButtonLook Interaction::Look(int control, Colour background, Colour restCaption)
     look.edge = Edge::Sunken;
     look.offsetX = pressedOffset_.x;
     look.offsetY = pressedOffset_.y;
+    look.edgeWidth = edgeWidth_;
   } else if (IsPointedAt(control)) {
     look.caption = kHotCaption;
     look.edge = Edge::Raised;
+    look.edgeWidth = edgeWidth_;
   }
   return look;
 }

@@ -47,14 +47,15 @@ using Actions = std::vector<Action>;
 // How long the pointer rests on a control before its tip shows.
 inline constexpr int kTipDelayMs = 500;
 
-// What a button shows, from its state: caption and background colours, its edge and the
-// caption offset.
+// What a button shows, from its state: caption and background colours, its edge (and how
+// many pixels wide it is drawn) and the caption offset.
 enum class Edge { Flat, Raised, Sunken };
 struct ButtonLook {
   Colour caption = 0;
   Colour background = 0;
   Edge edge = Edge::Flat;
   int offsetX = 0, offsetY = 0;
+  int edgeWidth = 0;
   friend bool operator==(const ButtonLook&, const ButtonLook&) = default;
 };
 
@@ -62,6 +63,8 @@ struct ButtonLook {
 inline constexpr Colour kHotCaption = 0x000000;
 // The caption shifts this far while the button is pressed (at scale 1).
 inline constexpr int kPressedOffsetX = 0, kPressedOffsetY = 2;
+// A raised or sunken edge is this wide (at scale 1).
+inline constexpr int kEdgeWidth = 1;
 
 class Interaction {
  public:
@@ -105,6 +108,7 @@ class Interaction {
 
   std::span<const ControlRecord> layout_;
   Point pressedOffset_;
+  int edgeWidth_;
   bool active_ = false;
   int hot_ = -1;        // the button pointed at
   int under_ = -1;      // the control under the pointer
