@@ -7,7 +7,10 @@
 #include <cmath>
 #include <string_view>
 
+#include "ui/control_model.h"
+#include "ui/interaction/drawn_signature.h"
 #include "ui/main_layout.h"
+#include "ui/properties.h"
 
 namespace dw::ui {
 namespace {
@@ -102,6 +105,33 @@ TEST_F(InteractionTest, APressedCaptionShiftsAndTheEdgeWidensByTheScale) {
   EXPECT_EQ(in.Look(down, kFace, kFace).offsetY, std::lround(kPressedOffsetY * 2.0));
   EXPECT_EQ(in.Look(down, kFace, kFace).edgeWidth, 2);
   EXPECT_TRUE(in.IsPressed(down));
+}
+
+TEST_F(InteractionTest, TheDrawnSignatureChangesWithWhatALabelOrButtonIsDrawnFrom) {
+  ControlModel model(MainLayout());
+  in.SetActive(true);
+  const auto sig = [&](const Interaction& i, int c) { return DrawnSignature(model, i, c); };
+  model.WriteProperty(time, prop::kLabelCaption, Text("12:34"));
+  const std::string label = sig(in, time);
+  model.WriteProperty(time, prop::kLabelCaption, Text("12:35"));
+  EXPECT_NE(sig(in, time), label);
+  model.WriteProperty(time, prop::kLabelCaption, Text("12:34"));
+  EXPECT_EQ(sig(in, time), label);  // back to the same text: the same pixels
+  model.WriteProperty(time, prop::kLabelTextColour, std::int64_t{0x123456});
+  EXPECT_NE(sig(in, time), label);
+
+  const std::string resting = sig(in, up);
+  in.PointerEnter(up, {10, 10}, false);
+  const std::string pointed = sig(in, up);
+  EXPECT_NE(pointed, resting);
+  Interaction twice(MainLayout(), 2.0);  // the same state, its edge twice as wide
+  twice.SetActive(true);
+  twice.PointerEnter(up, {10, 10}, false);
+  EXPECT_NE(sig(twice, up), pointed);
+  in.PointerLeave(up);
+  EXPECT_EQ(sig(in, up), resting);
+
+  EXPECT_EQ(sig(in, animation), "");  // a picture box is not drawn from a signature
 }
 
 TEST_F(InteractionTest, ReleaseAwayFromThePressedButtonIsNoClick) {

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "shell/win32/wide_text.h"
+#include "ui/interaction/drawn_signature.h"
 #include "ui/interaction/text_rules.h"
 #include "ui/picture/picture.h"
 #include "ui/properties.h"
@@ -25,10 +26,6 @@ const wchar_t* ClassOf(ui::ControlClass cls) {
     default:
       return kLabelClass;
   }
-}
-
-void Append(std::string& s, std::uint32_t v) {
-  s.append(reinterpret_cast<const char*>(&v), 4);
 }
 }  // namespace
 
@@ -141,30 +138,6 @@ void ControlWindows::PropertyChanged(int control, int number) {
   dirty_.insert(control);
 }
 
-std::string ControlWindows::Signature(int control) const {
-  // Everything a label or button is drawn from; the same signature draws the same pixels.
-  std::string s;
-  const ui::ControlClass cls = model_.Record(control).cls;
-  if (cls == ui::ControlClass::Label) {
-    Append(s, model_.TextColour(control));
-    Append(s, model_.Background(control));
-  } else if (cls == ui::ControlClass::SuperBtn) {
-    const ui::ButtonLook look =
-        interaction_.Look(control, model_.Background(control), model_.TextColour(control));
-    Append(s, look.caption);
-    Append(s, look.background);
-    Append(s, static_cast<std::uint32_t>(look.edge));
-    Append(s, static_cast<std::uint32_t>(look.offsetX));
-    Append(s, static_cast<std::uint32_t>(look.offsetY));
-    Append(s, static_cast<std::uint32_t>(look.edgeWidth));
-  } else {
-    return s;
-  }
-  s.push_back('\x01');
-  s += model_.Caption(control);
-  return s;
-}
-
 void ControlWindows::PaintPending() {
   PublishTexts();
   // Nothing is drawn while the window is minimised: the controls stay dirty until it shows.
@@ -179,7 +152,7 @@ void ControlWindows::Paint(int control) {
   if (!v.window || !v.look || !v.look->Valid()) return;
   const ui::ControlRecord& r = model_.Record(control);
   if (r.cls != ui::ControlClass::PicBox) {
-    std::string signature = Signature(control);
+    std::string signature = ui::DrawnSignature(model_, interaction_, control);
     if (signature == v.painted) return;  // a write of what is shown already
     v.painted = std::move(signature);
   }

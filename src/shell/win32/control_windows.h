@@ -81,7 +81,6 @@ class ControlWindows {
   };
   std::wstring Caption(int control) const;       // as the model has it: the window's text
   std::wstring DrawnCaption(int control) const;  // its line breaks as drawn
-  std::string Signature(int control) const;
   void Paint(int control);
   void PaintLabel(int control, Bitmap& b);
   void PaintButton(int control, Bitmap& b);

@@ -1,6 +1,7 @@
 #include "shell/x11/control_windows.h"
 
 #include "platform/codepage.h"
+#include "ui/interaction/drawn_signature.h"
 #include "ui/interaction/text_rules.h"
 #include "ui/picture/picture.h"
 #include "ui/properties.h"
@@ -157,42 +158,12 @@ void ControlWindows::PaintPending() {
   for (int control : dirty) Paint(control);
 }
 
-namespace {
-void Append(std::string& s, std::uint32_t v) {
-  s.append(reinterpret_cast<const char*>(&v), 4);
-}
-}  // namespace
-
-std::string ControlWindows::Signature(int control) const {
-  // Everything a label or button is drawn from; the same signature draws the same pixels.
-  std::string s;
-  ui::ControlClass cls = model_.Record(control).cls;
-  if (cls == ui::ControlClass::Label) {
-    Append(s, model_.TextColour(control));
-    Append(s, model_.Background(control));
-  } else if (cls == ui::ControlClass::SuperBtn) {
-    ui::ButtonLook look =
-        interaction_.Look(control, model_.Background(control), model_.TextColour(control));
-    Append(s, look.caption);
-    Append(s, look.background);
-    Append(s, static_cast<std::uint32_t>(look.edge));
-    Append(s, static_cast<std::uint32_t>(look.offsetX));
-    Append(s, static_cast<std::uint32_t>(look.offsetY));
-    Append(s, static_cast<std::uint32_t>(look.edgeWidth));
-  } else {
-    return s;
-  }
-  s.push_back('\x01');
-  s += model_.Caption(control);
-  return s;
-}
-
 void ControlWindows::Paint(int control) {
   View& v = views_[control];
   if (!v.window || !v.canvas) return;
   std::string signature;
   if (v.looks) {
-    signature = Signature(control);
+    signature = ui::DrawnSignature(model_, interaction_, control);
     if (signature == v.painted) return;  // a write of what is shown already
     if (Pixmap kept = v.looks->Find(signature)) {
       ShowAsBackground(display_, v.window, kept);

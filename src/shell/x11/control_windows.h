@@ -77,7 +77,6 @@ class ControlWindows {
     bool obscured = false;
   };
   void Paint(int control);
-  std::string Signature(int control) const;
   void PaintLabel(int control, cairo_t* cr);
   void PaintButton(int control, cairo_t* cr);
   void PaintPicture(int control, View& v, cairo_t* cr);
