@@ -216,6 +216,7 @@ class ScaleTest(unittest.TestCase):
         controls = w.controls()
         self.assertEqual(len(controls), 14)
         self.assertEqual(controls[UP][1][2:], (112, 48))  # 56 × 24 at scale 1
+        self.assertEqual(w.raised_edge(UP), (2, 2))  # 1 px at scale 1
         if os.environ.get("DESKWATCH_SHOT_DIR"):
             desk.run("import", "-window", "root",
                      os.path.join(os.environ["DESKWATCH_SHOT_DIR"], "wine-192dpi.png"))

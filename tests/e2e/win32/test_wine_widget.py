@@ -83,6 +83,7 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(desk.ask("tipwindow"), "none")
         desk.ask("move %d %d" % (x + bw // 2, y + bh // 2))
         self.assertTrue(w.wait_for(dark_pixels, 3), "no caption drawn on hover")
+        self.assertEqual(w.raised_edge(UP), (1, 1))
         tip = w.wait_for(lambda: (lambda t: t if t != "none" else None)(desk.ask("tipwindow")), 4)
         self.assertTrue(tip, "no tip shown")
         tx, ty, tw, th = (int(v) for v in tip.split())

@@ -220,6 +220,22 @@ class WineWidget:
         x, y = self.centre_of(name)
         self.ask("click %d %d" % (x, y))
 
+    def raised_edge(self, name, timeout=3):
+        """Rows of a button's light top edge and dark bottom edge, in its middle, once the
+        pointer rests on it (None if no raised edge shows)."""
+        x, y, bw, bh = self.control_rect(name)
+        self.ask("move %d %d" % (x + bw // 2, y + bh // 2))
+
+        def edge():
+            img = self.desk.screenshot()
+            rows = lambda colour, ys: next((i for i, py in enumerate(ys)
+                                            if img.pixel(x + bw // 2, py) != colour), 0)
+            top = rows((255, 255, 255), range(y, y + bh))
+            bottom = rows((160, 160, 160), range(y + bh - 1, y - 1, -1))
+            return (top, bottom) if top and bottom else None
+
+        return self.wait_for(edge, timeout)
+
     def wait_for(self, predicate, timeout=5.0, interval=0.05):
         deadline = time.monotonic() + timeout
         while True:
