@@ -23,7 +23,7 @@ class Writer {
  public:
   explicit Writer(const char* tag) : out_(tag, 4) {}
   Writer& Number(std::uint64_t value) {
-    for (int i = 0; i < 8; ++i) out_.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    out_ += EncodeNumber(value);
     return *this;
   }
   Writer& Bytes(const void* data, std::size_t size) {
@@ -44,11 +44,9 @@ class Reader {
   Reader(const std::string& wire, const char* tag)
       : wire_(wire), ok_(wire.size() >= 4 && wire.compare(0, 4, tag, 4) == 0), at_(4) {}
   std::uint64_t Number() {
-    if (!ok_ || wire_.size() - at_ < 8) return Fail();
-    std::uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-      value |= std::uint64_t{static_cast<unsigned char>(wire_[at_ + i])} << (8 * i);
-    at_ += 8;
+    if (!ok_ || wire_.size() - at_ < kNumberBytes) return Fail();
+    const std::uint64_t value = DecodeNumber(wire_.data() + at_);
+    at_ += kNumberBytes;
     return value;
   }
   std::string String() {
@@ -84,6 +82,20 @@ void ReadCookies(Reader& in, CarriedCookies& cookies) {
 }
 
 }  // namespace
+
+std::string EncodeNumber(std::uint64_t value) {
+  std::string bytes(kNumberBytes, '\0');
+  for (std::size_t i = 0; i < kNumberBytes; ++i)
+    bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+std::uint64_t DecodeNumber(const char* bytes) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < kNumberBytes; ++i)
+    value |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  return value;
+}
 
 CarriedEnvironment CurrentExchangeEnvironment() {
   CarriedEnvironment environment;

@@ -4,6 +4,7 @@
 // byte string each way; a record that does not decode is no answer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -40,5 +41,12 @@ bool DecodeRequest(const std::string& wire, ExchangeRequest& request,
 
 std::string EncodeResult(const ExchangeResult& result, const CarriedCookies& cookies);
 bool DecodeResult(const std::string& wire, ExchangeResult& result, CarriedCookies& cookies);
+
+// Numbers and lengths take 8 bytes, least significant first: inside a record, and before
+// each record on the socket between the widget and its helper.
+inline constexpr std::size_t kNumberBytes = 8;
+std::string EncodeNumber(std::uint64_t value);
+// From the kNumberBytes bytes at `bytes`.
+std::uint64_t DecodeNumber(const char* bytes);
 
 }  // namespace dw::platform::inet

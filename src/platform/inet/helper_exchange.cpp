@@ -47,13 +47,6 @@ bool SendAll(int fd, const std::string& data) {
   return true;
 }
 
-// A record goes with its length first (8 bytes, least significant first).
-std::string Framed(const std::string& record) {
-  std::string framed(8, '\0');
-  for (int i = 0; i < 8; ++i) framed[i] = static_cast<char>((record.size() >> (8 * i)) & 0xFF);
-  return framed + record;
-}
-
 enum class Received { Complete, Ended, TooLong, Overdue };
 
 // Reads exactly size bytes into out, within the deadline.
@@ -81,11 +74,9 @@ Received ReceiveExactly(int fd, std::string& out, std::size_t size,
 Received ReceiveRecord(int fd, std::string& out, std::size_t cap,
                        std::chrono::steady_clock::time_point deadline) {
   std::string length;
-  const Received head = ReceiveExactly(fd, length, 8, deadline);
+  const Received head = ReceiveExactly(fd, length, kNumberBytes, deadline);
   if (head != Received::Complete) return head;
-  std::uint64_t size = 0;
-  for (int i = 0; i < 8; ++i)
-    size |= std::uint64_t{static_cast<unsigned char>(length[i])} << (8 * i);
+  const std::uint64_t size = DecodeNumber(length.data());
   if (size > cap) return Received::TooLong;
   return ReceiveExactly(fd, out, static_cast<std::size_t>(size), deadline);
 }
@@ -154,6 +145,16 @@ void HelperExchanges::Reap(Child& child) {
   child.pid = -1;
 }
 
+void HelperExchanges::Discard(Child& child) {
+  if (child.pid > 0) kill(child.pid, SIGKILL);
+  {
+    // Out of Abort's reach before it is waited for: its number may be reused after that.
+    std::lock_guard<std::mutex> guard(mutex_);
+    running_.erase(child.pid);
+  }
+  Reap(child);
+}
+
 ExchangeResult HelperExchanges::Perform(const ExchangeRequest& request) {
   Child child;
   CarriedCookies cookies;
@@ -169,17 +170,14 @@ ExchangeResult HelperExchanges::Perform(const ExchangeRequest& request) {
     }
     cookies = cookies_;
   }
-  const std::string framed = Framed(EncodeRequest(request, CurrentExchangeEnvironment(), cookies));
+  // A record goes with its length first.
+  std::string framed = EncodeRequest(request, CurrentExchangeEnvironment(), cookies);
+  framed.insert(0, EncodeNumber(framed.size()));
   bool sent = child.pid > 0 && SendAll(child.fd, framed);
   if (!sent && child.pid > 0) {
     // It ended before it had the request (an idle one told to end, or a crash): nothing of
     // this exchange happened yet, so a new helper takes it.
-    kill(child.pid, SIGKILL);
-    {
-      std::lock_guard<std::mutex> guard(mutex_);
-      running_.erase(child.pid);
-    }
-    Reap(child);
+    Discard(child);
   }
   if (!sent) {
     child = Spawn();
@@ -206,13 +204,7 @@ ExchangeResult HelperExchanges::Perform(const ExchangeRequest& request) {
   if (decoded) {
     Park(child);
   } else {
-    kill(child.pid, SIGKILL);
-    {
-      // Out of Abort's reach before it is waited for: its number may be reused after that.
-      std::lock_guard<std::mutex> guard(mutex_);
-      running_.erase(child.pid);
-    }
-    Reap(child);
+    Discard(child);
   }
 
   std::lock_guard<std::mutex> guard(mutex_);

@@ -48,6 +48,8 @@ class HelperExchanges {
   void Retire(unsigned long generation);
   void JoinRetiring();
   static void Reap(Child& child);
+  // Ends a helper an exchange was using at once, and waits for it.
+  void Discard(Child& child);
 
   const std::string helperPath_;
   std::mutex mutex_;

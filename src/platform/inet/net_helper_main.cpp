@@ -31,13 +31,12 @@ bool ReadExactly(int fd, char* data, std::size_t size) {
   return true;
 }
 
-// One record: its length (8 bytes, least significant first), then its bytes. False at the
-// end of the input (the widget is done with this helper) or on anything else.
+// One record: its length, then its bytes. False at the end of the input (the widget is done
+// with this helper) or on anything else.
 bool ReadRecord(int fd, std::string& out) {
-  unsigned char length[8];
-  if (!ReadExactly(fd, reinterpret_cast<char*>(length), sizeof length)) return false;
-  std::uint64_t size = 0;
-  for (int i = 0; i < 8; ++i) size |= std::uint64_t{length[i]} << (8 * i);
+  char length[dw::platform::inet::kNumberBytes];
+  if (!ReadExactly(fd, length, sizeof length)) return false;
+  const std::uint64_t size = dw::platform::inet::DecodeNumber(length);
   if (size > kMaxRequestBytes) return false;
   out.assign(static_cast<std::size_t>(size), '\0');
   return ReadExactly(fd, out.data(), out.size());
@@ -55,9 +54,7 @@ bool WriteAll(int fd, const std::string& data) {
 }
 
 bool WriteRecord(int fd, const std::string& data) {
-  std::string length(8, '\0');
-  for (int i = 0; i < 8; ++i) length[i] = static_cast<char>((data.size() >> (8 * i)) & 0xFF);
-  return WriteAll(fd, length) && WriteAll(fd, data);
+  return WriteAll(fd, dw::platform::inet::EncodeNumber(data.size())) && WriteAll(fd, data);
 }
 
 }  // namespace
