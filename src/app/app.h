@@ -2,6 +2,7 @@
 // table that routes control events to handlers.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,11 @@ namespace dw {
 
 // The whole life of the program; its exit code.
 int ProgramEntry();
+
+// A copy of embedded bytes (a picture of the program image) as a byte set property value.
+inline ByteSet BytesOf(std::span<const std::uint8_t> bytes) {
+  return ByteSet(bytes.begin(), bytes.end());
+}
 
 // The main window's created event: brings the widget into its running state before the
 // window is first shown.

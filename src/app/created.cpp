@@ -15,10 +15,6 @@ constexpr ui::Colour kFace = 0xF0E6DF;  // the pale face of the watch picture
 constexpr ui::Colour kRing = 0x444444;  // its dark ring
 constexpr int kClockPeriodMs = 1000;
 constexpr int kMinuteMs = 60000;
-
-ByteSet Bytes(std::span<const std::uint8_t> s) {
-  return ByteSet(s.begin(), s.end());
-}
 }  // namespace
 
 void OnMainWindowCreated(Widget& widget) {
@@ -35,7 +31,7 @@ void OnMainWindowCreated(Widget& widget) {
   // runs from the start too.
   c.WriteProperty(name::kWeatherTimer, prop::kTimerPeriod,
                   std::int64_t{widget.state.RefreshMinutes} * kMinuteMs);
-  c.WriteProperty(name::kAnimation, prop::kPicPicture, Bytes(assets::AnimationPicture()));
+  c.WriteProperty(name::kAnimation, prop::kPicPicture, BytesOf(assets::AnimationPicture()));
   c.WriteProperty(name::kTime, prop::kLabelBackground, std::int64_t{kFace});
   c.WriteProperty(name::kSeconds, prop::kLabelBackground, std::int64_t{kFace});
   c.WriteProperty(name::kDate, prop::kLabelBackground, std::int64_t{kFace});

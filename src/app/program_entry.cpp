@@ -53,8 +53,7 @@ class Dispatcher : public shell::ShellEvents {
     if (scaleForced_) return;
     const ui::ScreenRect before = shell_.WindowRect();
     if (!scale_.ChangeTo(ui::ScaleForDpi(dpi), widget_)) return;
-    shell_.Rescale(scale_.Window(),
-                   ByteSet(scale_.Background().begin(), scale_.Background().end()));
+    shell_.Rescale(scale_.Window(), BytesOf(scale_.Background()));
     // Where the system proposes (the pointer keeps its place on the face during a drag), else
     // around the same centre; then kept on a monitor as after a move.
     ui::ScreenRect at{before.x + (before.width - scale_.Window().width) / 2,
@@ -143,7 +142,7 @@ int ProgramEntry() {
   const platform::LocalTime today = platform::ReadLocalTime();
   controls.SetCalendar(ui::name::kCalendar, CalendarTextsFor(today.year, today.month, today.day));
   const auto background = scaled.Background();
-  if (!shell->CreateMainWindow(controls, window, ByteSet(background.begin(), background.end()))) {
+  if (!shell->CreateMainWindow(controls, window, BytesOf(background))) {
     std::fprintf(stderr, "deskwatch: cannot create the main window\n");
     return 255;
   }
@@ -151,7 +150,7 @@ int ProgramEntry() {
   // The clock's tick only redraws its labels: nobody needs it while the widget is hidden.
   shell->HoldTimerWhileHidden(controls.IndexOf(ui::name::kClockTimer));
 
-  if (auto icon = ui::DecodeWithAlpha(ByteSet(assets::AppIcon().begin(), assets::AppIcon().end())))
+  if (auto icon = ui::DecodeWithAlpha(BytesOf(assets::AppIcon())))
     shell->SetIcon(icon->width, icon->height, icon->argb);
 
   platform::Inet& web = *inet;

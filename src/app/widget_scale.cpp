@@ -1,17 +1,12 @@
 #include "app/widget_scale.h"
 
+#include "app/app.h"
 #include "assets/assets.h"
 #include "ui/main_layout.h"
 #include "ui/picture/shape.h"
 #include "ui/scale.h"
 
 namespace dw {
-
-namespace {
-ByteSet Bytes(std::span<const std::uint8_t> s) {
-  return ByteSet(s.begin(), s.end());
-}
-}  // namespace
 
 WidgetScale::WidgetScale(double scale)
     : scale_(scale),
@@ -39,10 +34,10 @@ void ApplyWindowShape(Widget& widget) {
   // A scaled window takes its shape from the larger rendering, reduced to the window's size.
   if (widget.scale > 1.0) {
     const int side = ui::Scaled(ui::kShapeSide, widget.scale);
-    ui::SetWindowShape(widget.desktop, Bytes(assets::ShapePicture2x()), 0xFFFFFF,
+    ui::SetWindowShape(widget.desktop, BytesOf(assets::ShapePicture2x()), 0xFFFFFF,
                        ui::Size{side, side});
   } else {
-    ui::SetWindowShape(widget.desktop, Bytes(assets::ShapePicture()), 0xFFFFFF);
+    ui::SetWindowShape(widget.desktop, BytesOf(assets::ShapePicture()), 0xFFFFFF);
   }
 }
 
