@@ -2,6 +2,7 @@
 // them on the main window; tests use a recording fake.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace dw::shell {
@@ -20,6 +21,11 @@ class Desktop {
   virtual void SetWindowAlpha(int level) = 0;
   // The main window's visible shape becomes the union of the rectangles.
   virtual void SetWindowShape(const std::vector<ShapeRect>& rects) = 0;
+  // The program's own wake-up (the weather's next try sooner than its period): `work` runs
+  // on the GUI thread once `delayMs` have passed, in place of the wake-up asked for before;
+  // a negative delay cancels it. After the system slept the program is told of a change of
+  // the clock and plans its wake-up again.
+  virtual void WakeAfter(int delayMs, std::function<void()> work) = 0;
 };
 
 }  // namespace dw::shell

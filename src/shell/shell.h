@@ -35,6 +35,12 @@ class ShellEvents {
   // of another setting, or the setting changed); `suggested` is the outer rectangle the
   // system proposes at that setting, when it proposes one.
   virtual void OnDpiChanged(double /*dpi*/, std::optional<ui::ScreenRect> /*suggested*/) {}
+  // The wall clock moved other than by running: it was set, the time zone changed, or the
+  // system woke from sleep (`resumed`, when the system says so; the program also tells a
+  // resume by the wall clock having run on while the program's own clock stood still).
+  virtual void OnClockChanged(bool /*resumed*/) {}
+  // The system's network changed: an address or a route came or went.
+  virtual void OnNetworkChanged() {}
 };
 
 class Shell : public Desktop, public GuiThread {

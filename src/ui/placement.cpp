@@ -151,4 +151,19 @@ const char* CornerName(Corner corner) {
   return "top-left";
 }
 
+bool FullscreenOverWidget(const ScreenRect& widget, const ActiveWindow& active,
+                          const std::vector<Monitor>& monitors) {
+  if (active.area.width <= 0 || active.area.height <= 0) return false;
+  const Monitor* home = HomeMonitor(widget, monitors);
+  if (!home) return false;
+  const ScreenRect& m = home->area;
+  const bool covers = active.area.x <= m.x && active.area.y <= m.y &&
+                      std::int64_t{active.area.x} + active.area.width >=
+                          std::int64_t{m.x} + m.width &&
+                      std::int64_t{active.area.y} + active.area.height >=
+                          std::int64_t{m.y} + m.height;
+  if (covers) return true;
+  return active.saysFullscreen && HomeMonitor(active.area, monitors) == home;
+}
+
 }  // namespace dw::ui

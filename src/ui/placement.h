@@ -61,4 +61,16 @@ ScreenRect PulledOnto(const ScreenRect& window, const std::vector<Monitor>& moni
 
 const char* CornerName(Corner corner);
 
+// The active window, as the desktop reports it, for the widget's stepping aside.
+struct ActiveWindow {
+  ScreenRect area;
+  bool saysFullscreen = false;  // the window asked the system to be fullscreen
+};
+
+// True when the active window is a fullscreen one on the widget's monitor (the one the widget
+// overlaps most): it says it is fullscreen and that is its monitor too, or it covers that
+// whole monitor. A fullscreen window on another monitor is none of the widget's business.
+bool FullscreenOverWidget(const ScreenRect& widget, const ActiveWindow& active,
+                          const std::vector<Monitor>& monitors);
+
 }  // namespace dw::ui

@@ -33,6 +33,7 @@ class LoggingDesktop : public shell::Desktop {
   void SetWindowShape(const std::vector<shell::ShapeRect>& rects) override {
     log_.push_back("shape " + std::to_string(rects.size()));
   }
+  void WakeAfter(int, std::function<void()>) override {}
 
  private:
   Log& log_;

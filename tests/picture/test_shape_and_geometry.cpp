@@ -37,6 +37,7 @@ class RecordingDesktop : public shell::Desktop {
     rects = r;
     ++calls;
   }
+  void WakeAfter(int, std::function<void()>) override {}
   std::vector<shell::ShapeRect> rects;
   int calls = 0;
 };

@@ -33,6 +33,7 @@ using shell::ShellEvents;
 namespace {
 
 constexpr int kTipTimer = 1 << 20;  // timer id of the tip delay, beside the control indexes
+constexpr int kWakeTimer = kTipTimer + 1;  // the program's own wake-up (Desktop::WakeAfter)
 // Work handed over by another thread is waiting (posted to the owner window).
 constexpr UINT kWorkMessage = WM_APP + 1;
 
@@ -215,6 +216,14 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
   }
   void SetWindowShape(const std::vector<ShapeRect>& rects) override {
     if (main_) main_->SetShape(rects);
+  }
+  void WakeAfter(int delayMs, std::function<void()> work) override {
+    if (!timers_) return;
+    wake_ = delayMs >= 0 ? std::move(work) : nullptr;
+    if (wake_)
+      timers_->SetOnce(kWakeTimer, delayMs);
+    else
+      timers_->Cancel(kWakeTimer);
   }
 
   void OnPropertyChanged(int control, int number) override {
@@ -481,9 +490,11 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     if (!timers_) return;
     const int id = timers_->Fired(systemId);
     if (id < 0) return;
-    if (id == kTipTimer)
+    if (id == kTipTimer) {
       Execute(interaction_->TipTimerExpired());
-    else if (events_)
+    } else if (id == kWakeTimer) {
+      if (auto work = std::move(wake_)) work();
+    } else if (events_)
       events_->OnControlEvent(id, ControlEvent::Periodic);
     Paint();
   }
@@ -566,6 +577,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
   std::unique_ptr<Tooltip> tooltip_;
   std::unique_ptr<TimerSet> timers_;
   std::set<int> heldWhileHidden_;
+  std::function<void()> wake_;  // what the program asked to run at its wake-up
   ShellEvents* events_ = nullptr;
   bool running_ = false;
   bool minimised_ = false;

@@ -52,6 +52,7 @@ constexpr int kMoveSettleMs = 250;
 constexpr int kMapCheckTimer = kTipTimer + 2;
 constexpr int kFirstMapCheckMs = 3000;
 constexpr int kLastMapCheckMs = 48000;
+constexpr int kWakeTimer = kTipTimer + 3;  // the program's own wake-up (Desktop::WakeAfter)
 constexpr int kDisplayOwner = -2;  // poll owners besides the timers
 constexpr int kPostedOwner = -3;
 
@@ -189,6 +190,9 @@ class X11Shell final : public Shell, public ui::ControlObserver {
           MoveSettled();
         else if (id == kMapCheckTimer)
           CheckMapped();
+        else if (id == kWakeTimer) {
+          if (auto work = std::move(wake_)) work();
+        }
         else
           events_->OnControlEvent(id, ControlEvent::Periodic);
       }
@@ -286,6 +290,13 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   }
   void SetWindowShape(const std::vector<ShapeRect>& rects) override {
     if (main_) main_->SetShape(rects);
+  }
+  void WakeAfter(int delayMs, std::function<void()> work) override {
+    wake_ = delayMs >= 0 ? std::move(work) : nullptr;
+    if (wake_)
+      timers_.SetOnce(kWakeTimer, delayMs);
+    else
+      timers_.Cancel(kWakeTimer);
   }
 
   void OnPropertyChanged(int control, int number) override {
@@ -546,6 +557,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   std::string displayName_;
   std::string fontConfig_;  // the program's fontconfig snippet, loaded with the fonts
   std::set<int> heldWhileHidden_;
+  std::function<void()> wake_;  // what the program asked to run at its wake-up
   bool topMapped_ = false;
   bool topCovered_ = false;
   x11::Atoms atoms_;
