@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "weather/kept_weather.h"
 
 #ifndef DESKWATCH_VERSION
 #define DESKWATCH_VERSION "unknown"
@@ -25,12 +26,14 @@ constexpr const char kHelp[] =
     "again brings the running one to the front.\n"
     "\n"
     "The widget remembers its place, refresh period and transparency between runs in\n"
-    "$XDG_STATE_HOME/deskwatch/state.\n"
+    "$XDG_STATE_HOME/deskwatch/state, and the last weather (shown at the next start\n"
+    "when less than 3 hours old) in $XDG_STATE_HOME/deskwatch/weather.\n"
     "\n"
     "Options:\n"
     "  --help     this text\n"
     "  --version  the version\n"
-    "  --reset    forget the remembered place and settings (the next start is the first)\n"
+    "  --reset    forget the remembered place and settings and the last weather (the next\n"
+    "             start is the first)\n"
     "\n"
     "Environment:\n"
     "  DISPLAY                 the X display to open (required)\n"
@@ -54,12 +57,17 @@ int Print(const char* text) {
   return std::fflush(stdout) == 0 && written ? 0 : 1;
 }
 
-// The state file goes; its absence is the first run's start.
+// The state file goes, and the weather kept beside it; their absence is the first run's
+// start.
 int Reset() {
-  const std::string path = platform::StateFilePath();
-  if (platform::RemoveFile(path)) return 0;
-  std::fprintf(stderr, "deskwatch: cannot remove %s\n", path.c_str());
-  return 1;
+  const std::string state = platform::StateFilePath();
+  int status = 0;
+  for (const std::string& path : {state, KeptWeatherPath(state)}) {
+    if (path.empty() || platform::RemoveFile(path)) continue;
+    std::fprintf(stderr, "deskwatch: cannot remove %s\n", path.c_str());
+    status = 1;
+  }
+  return status;
 }
 
 // A mistyped option (say --verison) must not start the widget as if nothing were asked.

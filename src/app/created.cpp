@@ -5,6 +5,7 @@
 #include "assets/assets.h"
 #include "ui/main_layout.h"
 #include "ui/properties.h"
+#include "weather/next_try.h"
 #include "weather/refresh_weather.h"
 #include "weather/weather_freshness.h"
 
@@ -43,7 +44,9 @@ void OnMainWindowCreated(Widget& widget) {
 }
 
 void OnWeatherTick(Widget& widget) {
-  // A refresh still running when the next falls due makes this one needless: skipped.
+  // A refresh still running when the next falls due makes this one needless: skipped. So is
+  // a search while the search engine's verification page holds searches back.
+  if (!WeatherTimerMaySearch(widget)) return;
   StartWeatherRefresh(widget);
 }
 

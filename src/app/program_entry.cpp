@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/home.h"
+#include "app/sleep_watch.h"
 #include "app/system.h"
 #include "app/widget_scale.h"
 #include "assets/assets.h"
@@ -20,6 +21,8 @@
 #include "ui/picture/picture.h"
 #include "ui/scale.h"
 #include "weather/background_refresh.h"
+#include "weather/kept_weather.h"
+#include "weather/next_try.h"
 #include "weather/weather_freshness.h"
 
 namespace dw {
@@ -33,6 +36,7 @@ class Dispatcher : public shell::ShellEvents {
   Dispatcher(Widget& widget, shell::Shell& shell, Home& home, WidgetScale& scale, bool scaleForced)
       : widget_(widget), shell_(shell), home_(home), scale_(scale), scaleForced_(scaleForced) {}
   void OnControlEvent(int control, shell::ControlEvent event) override {
+    LookForSleep();
     if (!RouteEvent(widget_, control, event)) return;
     Publish();
     if (event == shell::ControlEvent::Clicked) home_.Keep(widget_.state);
@@ -68,7 +72,27 @@ class Dispatcher : public shell::ShellEvents {
     home_.Keep(widget_.state);
     Publish();
   }
+  void OnClockChanged(bool resumed) override {
+    // The time, the date and the lunar day at once, in the zone the system has now; then the
+    // weather's next try, planned on the wall clock, again.
+    OnClockTick(widget_);
+    const bool slept = sleep_.Slept(platform::WallClockMs(), platform::AwakeClockMs());
+    if (resumed || slept)
+      AfterSleep(widget_);
+    else
+      PlanNextTry(widget_);
+    Publish();
+  }
+  void OnNetworkChanged() override { AfterNetworkChange(widget_); }
   void Publish() { shell_.PublishState(StateSummary(widget_, shell_.AppliedAlpha())); }
+  // Every event looks whether the system slept since the last: a system without a word of
+  // its own about waking still has its clock ticking.
+  void LookForSleep() {
+    if (sleep_.Slept(platform::WallClockMs(), platform::AwakeClockMs())) {
+      AfterSleep(widget_);
+      Publish();
+    }
+  }
 
  private:
   void Settle(const ui::ScreenRect& at) {
@@ -81,6 +105,7 @@ class Dispatcher : public shell::ShellEvents {
   Home& home_;
   WidgetScale& scale_;
   bool scaleForced_;
+  SleepWatch sleep_{platform::WallClockMs(), platform::AwakeClockMs()};
 };
 
 // The scale DESKWATCH_SCALE names, if it names one.
@@ -162,6 +187,9 @@ int ProgramEntry() {
   Dispatcher dispatcher(widget, *shell, home, scaled, forcedScale.has_value());
   gui.PublishWith(dispatcher);
   OnMainWindowCreated(widget);
+  // The last weather shown, while the first refresh is on its way.
+  weatherFreshness.keptPath = KeptWeatherPath(platform::StateFilePath());
+  ShowKeptWeather(widget, weatherFreshness.keptPath, platform::WallClockMs());
   // Beyond the described start: what the user chose in an earlier run, and where the widget
   // sat then.
   home.RestoreSettings(widget);

@@ -12,6 +12,8 @@
 #include "text/toolkit.h"
 #include "ui/main_layout.h"
 #include "weather/background_refresh.h"
+#include "weather/kept_weather.h"
+#include "weather/next_try.h"
 #include "weather/weather_freshness.h"
 #include "web/http_request.h"
 
@@ -80,7 +82,8 @@ WeatherFetch FetchWeather(platform::Inet& inet) {
 }
 
 void ApplyWeather(Widget& w, const WeatherFetch& fetch) {
-  NoteAttempt(w.weatherFreshness, fetch, platform::ReadLocalTime());
+  const std::int64_t now = platform::WallClockMs();
+  NoteAttempt(w.weatherFreshness, fetch, w.state.RefreshMinutes, now);
   if (fetch.fields) {
     const WeatherFields& fields = *fetch.fields;
     w.controls.WriteProperty(ui::name::kWeatherIcon, ui::prop::kPicPicture, fetch.icon);
@@ -88,7 +91,14 @@ void ApplyWeather(Widget& w, const WeatherFetch& fetch) {
     w.controls.WriteProperty(ui::name::kWeatherTemp, ui::prop::kLabelCaption, fields.title);
     w.controls.WriteProperty(ui::name::kWeatherRange, ui::prop::kLabelCaption,
                              RangeCaption(fields.temperatureParts));
+    // What a page brought is what the next start shows first; a failed write only costs
+    // that.
+    if (fetch.problem == WeatherProblem::None)
+      KeepWeather(
+          {now, fields.title, fields.subtitle, RangeCaption(fields.temperatureParts), fetch.icon},
+          w.weatherFreshness.keptPath);
   }
+  PlanNextTry(w);
   ShowFreshness(w);
 }
 

@@ -41,6 +41,13 @@ Text When(const platform::LocalTime& t) {
   return text;
 }
 
+// "08:17": a next try is never more than a few hours away.
+Text Clock(const platform::LocalTime& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", t.hour, t.minute);
+  return text;
+}
+
 }  // namespace
 
 Text FailureWords(const WeatherFetch& fetch) {
@@ -71,14 +78,33 @@ void NoteAttempt(WeatherFreshness& freshness, const WeatherFetch& fetch,
   }
 }
 
+void NoteAttempt(WeatherFreshness& freshness, const WeatherFetch& fetch, int periodMinutes,
+                 std::int64_t nowMs) {
+  NoteAttempt(freshness, fetch, platform::LocalTimeAt(nowMs));
+  if (fetch.problem == WeatherProblem::None) freshness.fetchedAtMs = nowMs;
+  freshness.schedule.Noted(fetch, periodMinutes, nowMs);
+  freshness.nextTryAt.reset();
+  if (auto next = freshness.schedule.NextTryMs())
+    freshness.nextTryAt = platform::LocalTimeAt(*next);
+}
+
 Text FreshnessTip(const WeatherFreshness& f) {
-  if (!f.fetchedAt) {
-    if (!f.failedAt) return Gbk("尚无天气:正在获取…");
-    return ConcatText({Gbk("尚无天气:"), When(*f.failedAt), Gbk(" 获取失败,"), f.failure});
+  if (!f.fetchedAt && !f.failedAt) return Gbk("尚无天气:正在获取…");
+  // Why the last attempt failed, and when the next one comes if not at the period.
+  Text failure = f.failure;
+  Text nextTry;
+  if (f.failedAt && f.nextTryAt) {
+    if (f.schedule.Kind() == RefreshSchedule::Next::HeldBack)
+      failure = ConcatText({failure, Gbk(","), Clock(*f.nextTryAt), Gbk(" 再试")});
+    else
+      nextTry = ConcatText({"\r\n", Gbk("下次尝试 "), Clock(*f.nextTryAt)});
   }
+  if (!f.fetchedAt)
+    return ConcatText({Gbk("尚无天气:"), When(*f.failedAt), Gbk(" 获取失败,"), failure, nextTry});
   Text tip = ConcatText({Gbk("天气获取于 "), When(*f.fetchedAt)});
   if (f.failedAt)
-    tip = ConcatText({tip, "\r\n", Gbk("上次刷新 "), When(*f.failedAt), Gbk(" 失败,"), f.failure});
+    tip = ConcatText(
+        {tip, "\r\n", Gbk("上次刷新 "), When(*f.failedAt), Gbk(" 失败,"), failure, nextTry});
   return tip;
 }
 

@@ -8,6 +8,7 @@ bounded, and Esc still ends the widget with 0.
 """
 
 import os
+import re
 import sys
 import unittest
 
@@ -33,7 +34,10 @@ class NetworkFaultTest(Checks, unittest.TestCase):
         # Once the attempt has failed, the weather's tip says why there is no weather.
         failed = w.wait_for(lambda: "获取失败" in (w.tip("标签_天气1") or ""), bound + SLACK)
         self.assertTrue(failed, w.tip("标签_天气1"))
-        self.assertTrue(w.tip("标签_天气1").endswith("获取失败," + why), w.tip("标签_天气1"))
+        # A failure the network may cure names its sooner next try; the others wait the period.
+        retried = why in ("网络不通", "无法连接到服务器", "服务器响应超时", "连接中断")
+        self.assertRegex(w.tip("标签_天气1"), "获取失败," + re.escape(why) +
+                         (r"\r\n下次尝试 \d\d:\d\d$" if retried else "$"))
         self.assertWeather(w, LAYOUT_WEATHER)
         self.assertMemoryBounded(w, RSS_LIMIT_MB)
         return w

@@ -79,9 +79,11 @@ class RefreshAfterGoodTest(Checks, unittest.TestCase):
 
         self.assertWeather(w, NORMAL_WEATHER)
         self.assertEqual(len(srv.gets()), 3)  # no icon request after the failed page
-        # The tip tells when the kept weather was fetched, and when and why the refresh failed.
+        # The tip tells when the kept weather was fetched, when and why the refresh failed, and
+        # when it is tried again: a time-out is tried sooner than the period.
         self.assertRegex(w.tip("标签_天气1"), r"^天气获取于 \d\d-\d\d \d\d:\d\d\r\n"
-                         r"上次刷新 \d\d-\d\d \d\d:\d\d 失败,服务器响应超时$")
+                         r"上次刷新 \d\d-\d\d \d\d:\d\d 失败,服务器响应超时\r\n"
+                         r"下次尝试 \d\d:\d\d$")
         self.assertMemoryBounded(w, 80)
         self.assertClosesCleanly(desk, w)
 
