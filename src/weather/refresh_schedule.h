@@ -39,8 +39,8 @@ class RefreshSchedule {
   Next Kind() const { return kind_; }
   // When the next try is planned beside the weather timer; none for Next::Period.
   std::optional<std::int64_t> NextTryMs() const;
-  // False while a verification page holds searches back. A wall clock set back by more than
-  // the hold frees it: the hold never lasts longer than it was meant to.
+  // False while a verification page holds searches back. A wall clock set back frees it: the
+  // hold never lasts longer than it was meant to.
   bool MaySearch(std::int64_t nowMs) const;
 
  private:
