@@ -72,6 +72,9 @@ std::string FormatKeptWeather(const KeptWeather& kept) {
 }
 
 std::optional<KeptWeather> ParseKeptWeather(const std::string& text) {
+  // A file cut short (a full disk, a copy broken off) need not break a line in the middle of
+  // a hex number: only the last line's end tells that the icon is whole.
+  if (text.empty() || text.back() != '\n') return std::nullopt;
   std::string_view rest(text);
   auto nextLine = [&rest](std::string_view& line) {
     if (rest.empty()) return false;

@@ -32,7 +32,8 @@ struct KeptWeather {
 constexpr std::int64_t kKeptWeatherLifeMs = 3LL * 60 * 60 * 1000;
 
 std::string FormatKeptWeather(const KeptWeather& kept);
-// None for a damaged file: a wrong first line, a missing or malformed field, odd hex.
+// None for a damaged file: a wrong first line, a missing or malformed field, odd hex, a
+// last line without its end.
 std::optional<KeptWeather> ParseKeptWeather(const std::string& text);
 // The kept weather when it may be shown at `nowMs`: parsed, fetched within its life and not
 // in the future (a clock set back would otherwise keep it for ever).

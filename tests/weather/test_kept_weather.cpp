@@ -73,6 +73,7 @@ TEST(KeptWeather, DamagedFilesAreRefused) {
       "",
       "deskwatch-weather 2\n" + good.substr(good.find('\n') + 1),
       good.substr(0, good.size() / 2),  // cut off mid-way
+      good.substr(0, good.size() - 3),  // cut off in the icon, between two hex digits
       without("fetched"),
       without("icon"),
       replaced("title=c7", "title=c"),   // odd hex
