@@ -7,6 +7,7 @@
 //   find MS             waits up to MS ms for the widget's window: "ok" or "none"
 //   count               how many widget windows exist
 //   screen              W H of the primary monitor as the system reports it now
+//   monitors            x y w h of each monitor, separated by ", "
 //   rect                x y w h of the window
 //   region              "none", or: type rects  bx by bw bh (the region's box, window coords)
 //   inregion X Y        1 when window point (X, Y) is in the region, else 0
@@ -285,6 +286,18 @@ std::string Answer(const std::string& line) {
     return "none";
   }
   if (cmd == "count") return std::to_string(Widgets().size());
+  if (cmd == "monitors") {
+    std::string out;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT r, LPARAM list) -> BOOL {
+          std::string& o = *reinterpret_cast<std::string*>(list);
+          o += (o.empty() ? "" : ", ") + RectText(*r);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&out));
+    return out;
+  }
   if (cmd == "popup") {
     int x = 0, y = 0, w = 0, h = 0;
     std::istringstream(arg) >> x >> y >> w >> h;

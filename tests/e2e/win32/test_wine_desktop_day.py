@@ -5,6 +5,7 @@ sleep, leaves it ticking."""
 
 import glob
 import os
+import subprocess
 import time
 import unittest
 
@@ -12,6 +13,7 @@ from win32_e2e import WineDesktop
 
 SECONDS = "标签_time1"
 KEEP_ABOVE = "菜单_总在最前"
+X11_DRIVER_KEY = r"HKCU\Software\Wine\X11 Driver"
 
 
 def cpu_ns(pid):
@@ -31,15 +33,46 @@ def read(path):
         return f.read()
 
 
+def two_monitors(test, desk, width, height):
+    """Xephyr inside the test's Xvfb with two screens side by side joined by Xinerama, and
+    openbox. Wine takes its monitors from RandR, which reports one output there: told to take
+    them from Xinerama (for this test only), it sees the two."""
+    r, w = os.pipe()
+    desk._spawn(["Xephyr", "-displayfd", str(w), "-retro", "-nolisten", "tcp", "+xinerama",
+                 "-screen", "%dx%d" % (width, height), "-screen", "%dx%d" % (width, height)],
+                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    number = b""
+    deadline = time.time() + 15
+    while not number.endswith(b"\n") and time.time() < deadline:
+        chunk = os.read(r, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(r)
+    if not number.strip():
+        raise RuntimeError("Xephyr did not start")
+    desk.display = ":" + number.decode().strip()
+    desk._start_openbox()
+    desk.reg("add", X11_DRIVER_KEY, "/v", "UseXRandR", "/d", "N", "/f")
+    test.addCleanup(desk.reg, "delete", X11_DRIVER_KEY, "/v", "UseXRandR", "/f")
+    # The Wine desktop of the prefix starts again, reading the setting.
+    subprocess.run(["wineserver", "-k"], env=dict(os.environ, **desk.wine_env))
+
+
+def start_kept_above(desk):
+    """The widget kept above by the user's choice, remembered from an earlier run."""
+    path = desk.state_file()
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write("stacking=above\n")
+    return desk.start_widget(reset=False)
+
+
 class StepAsideTest(unittest.TestCase):
     def setUp(self):
         self.desk = WineDesktop.start(self)
-        # Kept above by the user's choice, remembered from an earlier run.
-        path = self.desk.state_file()
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as f:
-            f.write("stacking=above\n")
-        self.w = self.desk.start_widget(reset=False)
+        self.w = start_kept_above(self.desk)
         self.sw, self.sh = (int(v) for v in self.desk.ask("screen").split())
 
     def cpu_over(self, seconds):
@@ -99,6 +132,28 @@ class StepAsideTest(unittest.TestCase):
         # The choice was never touched: the menu still checks it, the file is as it was.
         self.assertEqual(self.keep_above_checked(), "1")
         self.assertEqual(read(desk.state_file()), saved)
+
+
+class TwoMonitorsTest(unittest.TestCase):
+    def test_only_a_fullscreen_window_on_its_own_monitor_steps_it_aside(self):
+        desk = WineDesktop.start(self, wm=False)
+        two_monitors(self, desk, 640, 480)
+        w = start_kept_above(desk)
+        self.assertEqual(desk.ask("monitors"), "0 0 640 480, 640 0 640 480")
+        x, y, _, _ = w.rect()
+        self.assertLess(x + 340, 640, "the widget is not on the first monitor")
+        self.assertTrue(w.wait_for(lambda: desk.ask("topmost") == "1", 3))
+        for name, rect, aside in (("the other monitor", (640, 0, 640, 480), False),
+                                  ("its own monitor", (0, 0, 640, 480), True)):
+            with self.subTest(name):
+                self.assertEqual(desk.ask("popup %d %d %d %d" % rect), "ok")
+                if aside:
+                    self.assertTrue(w.wait_for(lambda: desk.ask("topmost") == "0", 3))
+                else:
+                    time.sleep(2)  # two looks at the window in front
+                    self.assertEqual(desk.ask("topmost"), "1")
+                desk.ask("closepopup")
+                self.assertTrue(w.wait_for(lambda: desk.ask("topmost") == "1", 3))
 
 
 class ClockNewsTest(unittest.TestCase):
