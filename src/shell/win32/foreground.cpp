@@ -15,16 +15,16 @@ bool IsDesktopShell(HWND window) {
   return false;
 }
 
-// The system's word that a fullscreen program (a game, a presentation) has the screen; a
-// system without that word (Wine: always "accepts notifications") leaves it to the rectangle.
+}  // namespace
+
+// A system without that word (Wine: always "accepts notifications") leaves it to the
+// rectangle.
 bool SystemSaysFullscreen() {
   QUERY_USER_NOTIFICATION_STATE state{};
   if (FAILED(SHQueryUserNotificationState(&state))) return false;
   return state == QUNS_BUSY || state == QUNS_RUNNING_D3D_FULL_SCREEN ||
          state == QUNS_PRESENTATION_MODE;
 }
-
-}  // namespace
 
 std::optional<Foreground> OtherProgramInFront() {
   HWND window = GetForegroundWindow();
@@ -42,7 +42,6 @@ std::optional<Foreground> OtherProgramInFront() {
   Foreground f;
   f.window = window;
   f.active.area = {r.left, r.top, r.right - r.left, r.bottom - r.top};
-  f.active.saysFullscreen = SystemSaysFullscreen();
   return f;
 }
 

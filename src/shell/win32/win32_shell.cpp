@@ -551,7 +551,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
       networkPending_ = false;
       if (events_) events_->OnNetworkChanged();
     } else if (id == kForegroundTimer) {
-      CheckForeground();
+      CheckForeground(true);
     } else if (events_)
       events_->OnControlEvent(id, ControlEvent::Periodic);
     Paint();
@@ -613,10 +613,19 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
   }
 
   // Steps aside while a fullscreen program is in front on the widget's monitor, and back.
-  void CheckForeground() {
+  // The look of every second asks the system's word again only when another window came to
+  // the front or the one in front moved: not a question to the shell every second.
+  void CheckForeground(bool look = false) {
     if (!main_ || !running_) return;
-    const std::optional<Foreground> front = OtherProgramInFront();
+    std::optional<Foreground> front = OtherProgramInFront();
     FollowLocation(front ? front->window : nullptr);
+    if (front) {
+      if (!look || front->window != asked_.window || front->active.area != asked_.active.area) {
+        front->active.saysFullscreen = SystemSaysFullscreen();
+        asked_ = *front;
+      }
+      front->active.saysFullscreen = asked_.active.saysFullscreen;
+    }
     const bool aside = front && ui::FullscreenOverWidget(main_->Rect(), front->active, Monitors());
     if (aside == aside_) return;
     aside_ = aside;
@@ -707,6 +716,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
   HWINEVENTHOOK foregroundHook_ = nullptr;
   HWINEVENTHOOK locationHook_ = nullptr;
   HWND followed_ = nullptr;  // the window in front whose moves are told
+  Foreground asked_;         // the window in front when the system was last asked about it
   std::unique_ptr<NetworkWatch> network_;
   int under_ = kOutside;
   ui::MenuChecks menuChecks_;
