@@ -138,9 +138,12 @@ Section "Uninstall"
     ${EndIf}
   ${EndIf}
 
-  ; The widget's remembered place and settings (and a replacement it left half-written).
+  ; The widget's remembered place and settings and its last weather (and a replacement it
+  ; left half-written).
   Delete "$APPDATA\deskwatch\state"
   Delete "$APPDATA\deskwatch\state.new*"
+  Delete "$APPDATA\deskwatch\weather"
+  Delete "$APPDATA\deskwatch\weather.new*"
   RMDir "$APPDATA\deskwatch"
 
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

@@ -92,7 +92,7 @@ ui::ScreenRect MainWindow::Rect() const {
 void MainWindow::SetStacking(ui::Stacking stacking) {
   stacking_ = stacking;
   if (!window_) return;
-  HWND after = stacking == ui::Stacking::KeepAbove ? HWND_TOPMOST : HWND_NOTOPMOST;
+  HWND after = stacking == ui::Stacking::KeepAbove && !aside_ ? HWND_TOPMOST : HWND_NOTOPMOST;
   SetWindowPos(window_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (stacking == ui::Stacking::KeepBelow) {
     // An owned window stays above its owner: the invisible owner goes to the bottom first.
@@ -100,6 +100,22 @@ void MainWindow::SetStacking(ui::Stacking stacking) {
       SetWindowPos(owner_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(window_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+}
+
+void MainWindow::StepAside(bool aside, HWND behind) {
+  if (aside_ == aside) return;
+  aside_ = aside;
+  if (!window_ || stacking_ != ui::Stacking::KeepAbove) return;
+  constexpr UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  if (!aside) {
+    SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
+    return;
+  }
+  // No longer topmost puts it at the top of the others, still over the fullscreen window
+  // unless that one is topmost itself: then it goes right behind it.
+  SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, kOrderOnly);
+  if (behind && !(GetWindowLongPtrW(behind, GWL_EXSTYLE) & WS_EX_TOPMOST))
+    SetWindowPos(window_, behind, 0, 0, 0, 0, kOrderOnly);
 }
 
 void MainWindow::SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) {

@@ -43,6 +43,10 @@ class MainWindow {
   ui::ScreenRect Rect() const;
   void SetStacking(ui::Stacking stacking);
   ui::Stacking Stacking() const { return stacking_; }
+  // A fullscreen program has the widget's monitor: a topmost widget stops being topmost and
+  // goes behind that program's window (`behind`), and is topmost again when it steps back.
+  // The chosen stacking stays what it was.
+  void StepAside(bool aside, HWND behind);
   void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb);
   void SetShape(const std::vector<shell::ShapeRect>& rects);
   void SetAlpha(int level);
@@ -67,6 +71,7 @@ class MainWindow {
   HICON icon_ = nullptr;
   std::unique_ptr<Bitmap> background_;  // the client area's picture
   ui::Stacking stacking_ = ui::Stacking::Normal;
+  bool aside_ = false;
   std::optional<int> alpha_;
   std::optional<std::string> state_, focus_;
 };

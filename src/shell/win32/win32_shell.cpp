@@ -15,8 +15,10 @@
 #include <set>
 
 #include "shell/win32/control_windows.h"
+#include "shell/win32/foreground.h"
 #include "shell/win32/gdi_text.h"
 #include "shell/win32/main_window.h"
+#include "shell/win32/network_watch.h"
 #include "shell/win32/single_instance.h"
 #include "shell/win32/timers.h"
 #include "shell/win32/tooltip.h"
@@ -32,8 +34,15 @@ using shell::ShellEvents;
 
 namespace {
 
-constexpr int kTipTimer = 1 << 20;  // timer id of the tip delay, beside the control indexes
+constexpr int kTipTimer = 1 << 20;         // timer id of the tip delay, beside the control indexes
 constexpr int kWakeTimer = kTipTimer + 1;  // the program's own wake-up (Desktop::WakeAfter)
+// A change of the network is told once its burst is over, at most once a second.
+constexpr int kNetworkTimer = kTipTimer + 2;
+constexpr int kNetworkSettleMs = 1000;
+// A look at the window in front once a second, until the system tells of foreground changes
+// itself (Wine never does).
+constexpr int kForegroundTimer = kTipTimer + 3;
+constexpr int kForegroundLookMs = 1000;
 // Work handed over by another thread is waiting (posted to the owner window).
 constexpr UINT kWorkMessage = WM_APP + 1;
 
@@ -66,12 +75,25 @@ Win32Shell* ShellOf(HWND window);
 LRESULT CALLBACK MainProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK OwnerProc(HWND, UINT, WPARAM, LPARAM);
+void CALLBACK ForegroundEvent(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD);
+
+// The shell whose window steps aside for fullscreen programs: the system's event hooks call
+// back without a pointer of ours. One shell per process.
+Win32Shell* g_stepsAside = nullptr;
+
+// A WM_SETTINGCHANGE that may tell of another time zone or of other date and time formats.
+bool TellsOfClock(LPARAM lp) {
+  const auto* section = reinterpret_cast<const wchar_t*>(lp);
+  return !section || lstrcmpiW(section, L"intl") == 0 || lstrcmpiW(section, L"TimeZone") == 0;
+}
 
 class Win32Shell final : public shell::Shell, public ui::ControlObserver {
  public:
   Win32Shell() = default;
 
   ~Win32Shell() override {
+    network_.reset();  // its thread posts to this shell
+    StopWatchingForeground();
     owner_ = nullptr;
     if (model_) model_->SetObserver(nullptr);
     controls_.reset();
@@ -99,6 +121,8 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     // Told when the session is locked and unlocked.
     WTSRegisterSessionNotification(main_->Handle(), NOTIFY_FOR_THIS_SESSION);
     running_ = true;
+    WatchForeground();
+    network_ = std::make_unique<NetworkWatch>([this] { Post([this] { NetworkChanged(); }); });
     return true;
   }
 
@@ -280,13 +304,26 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
           Execute(interaction_->SetActive(LOWORD(wp) != WA_INACTIVE));
           Paint();
         }
+        CheckForeground();
         break;
       case WM_TIMER:
         Timer(wp);
         return 0;
       case WM_TIMECHANGE:
-        if (timers_) timers_->ClockChanged();
+        ClockChanged(false);
         return 0;
+      case WM_SETTINGCHANGE:
+        if (TellsOfClock(lp)) ClockChanged(false);
+        break;
+      case WM_POWERBROADCAST:
+        // A resume is told once: the system says "resumed" and, when the user is back, again.
+        if (wp == PBT_APMSUSPEND) {
+          resumeTold_ = false;
+        } else if (wp == PBT_APMRESUMEAUTOMATIC || (wp == PBT_APMRESUMESUSPEND && !resumeTold_)) {
+          resumeTold_ = true;
+          ClockChanged(true);
+        }
+        return TRUE;
       case WM_SIZE:
         minimised_ = wp == SIZE_MINIMIZED;
         OutOfSight();
@@ -309,9 +346,11 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
       }
       case WM_EXITSIZEMOVE:
         if (events_) events_->OnWindowMoved();
+        CheckForeground();  // perhaps onto another monitor
         return 0;
       case WM_DISPLAYCHANGE:
         if (events_) events_->OnMonitorsChanged();
+        CheckForeground();
         break;
       case WM_WINDOWPOSCHANGING:
         // Kept at the bottom: whatever raises the window puts it back there.
@@ -372,6 +411,20 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     for (auto& w : work)
       if (running_) w();
     Paint();
+  }
+
+  // The system's foreground event hooks: another window came to the front, or the one in
+  // front moved or changed its size.
+  void ForegroundEvent(DWORD event, HWND window, LONG object) {
+    if (!running_) return;
+    if (event == EVENT_SYSTEM_FOREGROUND) {
+      if (!foregroundTold_ && timers_) timers_->Cancel(kForegroundTimer);
+      foregroundTold_ = true;
+      CheckForeground();
+    } else if (event == EVENT_OBJECT_LOCATIONCHANGE && object == OBJID_WINDOW &&
+               window == followed_) {
+      CheckForeground();
+    }
   }
 
  private:
@@ -494,19 +547,90 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
       Execute(interaction_->TipTimerExpired());
     } else if (id == kWakeTimer) {
       if (auto work = std::move(wake_)) work();
+    } else if (id == kNetworkTimer) {
+      networkPending_ = false;
+      if (events_) events_->OnNetworkChanged();
+    } else if (id == kForegroundTimer) {
+      CheckForeground(true);
     } else if (events_)
       events_->OnControlEvent(id, ControlEvent::Periodic);
     Paint();
   }
 
-  // Minimised or the session locked: the animation pauses, nothing is drawn, and the timers
-  // that only refresh what shows wait.
+  // Minimised, the session locked or stepped aside for a fullscreen program: the animation
+  // pauses, nothing is drawn, and the timers that only refresh what shows wait.
   void OutOfSight() {
-    const bool hidden = minimised_ || locked_;
+    const bool hidden = minimised_ || locked_ || aside_;
     if (hidden_ == hidden) return;
     hidden_ = hidden;
     if (controls_) controls_->SetAllHidden(hidden);
     UpdateHeldTimers();
+  }
+
+  // The wall clock was set, the time zone changed or the system woke: the second-aligned
+  // timers go back on the grid, and the program is told.
+  void ClockChanged(bool resumed) {
+    if (timers_) timers_->ClockChanged();
+    if (events_) events_->OnClockChanged(resumed);
+    Paint();
+  }
+
+  void NetworkChanged() {
+    if (!timers_ || networkPending_) return;
+    networkPending_ = true;
+    timers_->SetOnce(kNetworkTimer, kNetworkSettleMs);
+  }
+
+  void WatchForeground() {
+    g_stepsAside = this;
+    foregroundHook_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                      win32::ForegroundEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+    timers_->SetPeriod(kForegroundTimer, kForegroundLookMs);
+    CheckForeground();
+  }
+
+  void StopWatchingForeground() {
+    if (foregroundHook_) UnhookWinEvent(foregroundHook_);
+    if (locationHook_) UnhookWinEvent(locationHook_);
+    foregroundHook_ = locationHook_ = nullptr;
+    followed_ = nullptr;
+    if (g_stepsAside == this) g_stepsAside = nullptr;
+  }
+
+  // Told when the window in front moves or changes its size (a program going fullscreen
+  // without changing the foreground); only that program's events, not every window's.
+  void FollowLocation(HWND window) {
+    if (window == followed_) return;
+    followed_ = window;
+    if (locationHook_) UnhookWinEvent(locationHook_);
+    locationHook_ = nullptr;
+    if (!window) return;
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(window, &process);
+    locationHook_ =
+        SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE, nullptr,
+                        win32::ForegroundEvent, process, thread, WINEVENT_OUTOFCONTEXT);
+  }
+
+  // Steps aside while a fullscreen program is in front on the widget's monitor, and back.
+  // The look of every second asks the system's word again only when another window came to
+  // the front or the one in front moved: not a question to the shell every second.
+  void CheckForeground(bool look = false) {
+    if (!main_ || !running_) return;
+    std::optional<Foreground> front = OtherProgramInFront();
+    FollowLocation(front ? front->window : nullptr);
+    if (front) {
+      if (!look || front->window != asked_.window || front->active.area != asked_.active.area) {
+        front->active.saysFullscreen = SystemSaysFullscreen();
+        asked_ = *front;
+      }
+      front->active.saysFullscreen = asked_.active.saysFullscreen;
+    }
+    const bool aside = front && ui::FullscreenOverWidget(main_->Rect(), front->active, Monitors());
+    if (aside == aside_) return;
+    aside_ = aside;
+    main_->StepAside(aside, front ? front->window : nullptr);
+    OutOfSight();
   }
 
   void UpdateHeldTimers() {
@@ -559,6 +683,8 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
   void Close() {
     if (!running_) return;
     running_ = false;
+    network_.reset();
+    StopWatchingForeground();
     controls_->StopAnimations();
     tooltip_->Hide();
     controls_.reset();
@@ -582,7 +708,16 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
   bool running_ = false;
   bool minimised_ = false;
   bool locked_ = false;
-  bool hidden_ = false;  // minimised or locked
+  bool aside_ = false;   // a fullscreen program is in front on the widget's monitor
+  bool hidden_ = false;  // minimised, locked or aside
+  bool resumeTold_ = false;
+  bool networkPending_ = false;
+  bool foregroundTold_ = false;  // the system tells of foreground changes
+  HWINEVENTHOOK foregroundHook_ = nullptr;
+  HWINEVENTHOOK locationHook_ = nullptr;
+  HWND followed_ = nullptr;  // the window in front whose moves are told
+  Foreground asked_;         // the window in front when the system was last asked about it
+  std::unique_ptr<NetworkWatch> network_;
   int under_ = kOutside;
   ui::MenuChecks menuChecks_;
   bool noteShown_ = false;
@@ -608,6 +743,11 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (Win32Shell* shell = ShellOf(hwnd)) return shell->ControlMessage(hwnd, msg, wp, lp);
   return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void CALLBACK ForegroundEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG, DWORD,
+                              DWORD) {
+  if (g_stepsAside) g_stepsAside->ForegroundEvent(event, window, object);
 }
 
 LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -7,6 +7,7 @@
 //   find MS             waits up to MS ms for the widget's window: "ok" or "none"
 //   count               how many widget windows exist
 //   screen              W H of the primary monitor as the system reports it now
+//   monitors            x y w h of each monitor, separated by ", "
 //   rect                x y w h of the window
 //   region              "none", or: type rects  bx by bw bh (the region's box, window coords)
 //   inregion X Y        1 when window point (X, Y) is in the region, else 0
@@ -20,17 +21,27 @@
 //   key NAME            esc, enter, tab, shift+tab, space, down, up
 //   foreground          1 when the widget is the foreground window
 //   topmost             1 when the widget is a topmost window (WS_EX_TOPMOST), else 0
-//   above               1 when the widget is above the cover window in the z-order, else 0
+//   above [popup]       1 when the widget is above the cover (or popup) window in the
+//                       z-order, else 0
 //   cover X Y W H       shows an ordinary window of our own there, its client area solid red
 //   activatecover       brings the cover window to the front
 //   raise               puts the widget at the top of the z-order (SetWindowPos HWND_TOP)
+//   popup X Y W H       shows a borderless window of our own there (solid blue), in front
+//                       and the foreground window: a fullscreen program when it covers a
+//                       whole monitor; again: moved there and brought to the front
+//   closepopup          closes it
 //   menu                the open right-click menu's items as the widget publishes them
 //                       (name=1|0 for checked, space-separated), or "none" when none is open
 //   menuitem            the open menu's highlighted item as the widget publishes it
 //   choose NAME         clicks an item of the open menu
-//   post dpi N | post lock | post unlock | post display
-//                       posts WM_DPICHANGED (no rectangle), WM_WTSSESSION_CHANGE or
-//                       WM_DISPLAYCHANGE to the widget, for what the system here never sends
+//   post dpi N | post lock | post unlock | post display | post resume
+//                       posts WM_DPICHANGED (no rectangle), WM_WTSSESSION_CHANGE,
+//                       WM_DISPLAYCHANGE or WM_POWERBROADCAST (resumed automatically) to the
+//                       widget, for what the system here never sends
+//   broadcast time | broadcast intl | broadcast zone | broadcast settings
+//                       sends WM_TIMECHANGE, or WM_SETTINGCHANGE naming "intl", "TimeZone" or
+//                       nothing, to every top-level window, as the system does when the
+//                       clock, the zone or the formats are changed
 //   quit
 #ifndef _WIN32_WINNT
 #define _WIN32_WINNT 0x0A00
@@ -183,6 +194,49 @@ void Cover(int x, int y, int w, int h) {
   CloseHandle(ready);
 }
 
+// The popup: a borderless window on a thread of its own, like a game or a slide show that
+// has taken the screen.
+HWND g_popup = nullptr;
+
+LRESULT CALLBACK PopupProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &ps.rcPaint, blue);
+    DeleteObject(blue);
+    EndPaint(w, &ps);
+    return 0;
+  }
+  if (msg == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+void Popup(int x, int y, int w, int h) {
+  if (g_popup) {
+    SetWindowPos(g_popup, HWND_TOP, x, y, w, h, 0);
+    SetForegroundWindow(g_popup);
+    return;
+  }
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread([=] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PopupProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"dwdrive.popup";
+    RegisterClassW(&wc);
+    HWND popup = CreateWindowExW(0, L"dwdrive.popup", L"popup", WS_POPUP | WS_VISIBLE, x, y, w, h,
+                                 nullptr, nullptr, wc.hInstance, nullptr);
+    if (popup) SetForegroundWindow(popup);
+    g_popup = popup;
+    SetEvent(ready);
+    MSG m;
+    while (popup && GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+  }).detach();
+  WaitForSingleObject(ready, 10000);
+  CloseHandle(ready);
+}
+
 // A shown top-level window of the given class in the widget's process, if any.
 HWND ShownWindowOfClass(const wchar_t* wanted) {
   struct Search {
@@ -232,6 +286,46 @@ std::string Answer(const std::string& line) {
     return "none";
   }
   if (cmd == "count") return std::to_string(Widgets().size());
+  if (cmd == "monitors") {
+    std::string out;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT r, LPARAM list) -> BOOL {
+          std::string& o = *reinterpret_cast<std::string*>(list);
+          o += (o.empty() ? "" : ", ") + RectText(*r);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&out));
+    return out;
+  }
+  if (cmd == "popup") {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::istringstream(arg) >> x >> y >> w >> h;
+    Popup(x, y, w, h);
+    return g_popup ? "ok" : "none";
+  }
+  if (cmd == "closepopup") {
+    if (!g_popup) return "none";
+    // Closed by its own thread, as a program closes its window.
+    SendMessageW(g_popup, WM_CLOSE, 0, 0);
+    g_popup = nullptr;
+    return "ok";
+  }
+  if (cmd == "broadcast") {
+    const wchar_t* section = arg == "intl"       ? L"intl"
+                             : arg == "zone"     ? L"TimeZone"
+                             : arg == "settings" ? nullptr
+                                                 : L"?";
+    DWORD_PTR result = 0;
+    if (arg == "time")
+      SendMessageTimeoutW(HWND_BROADCAST, WM_TIMECHANGE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+    else if (section == nullptr || lstrcmpW(section, L"?") != 0)
+      SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(section),
+                          SMTO_ABORTIFHUNG, 5000, &result);
+    else
+      return "?broadcast";
+    return "ok";
+  }
   if (cmd == "screen")
     return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
            std::to_string(GetSystemMetrics(SM_CYSCREEN));
@@ -295,11 +389,12 @@ std::string Answer(const std::string& line) {
     return "ok";
   }
   if (cmd == "above") {
-    if (!g_cover) return "none";
+    HWND other = arg == "popup" ? g_popup : g_cover;
+    if (!other) return "none";
     // The system's z-order, top first.
     for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
       if (w == g_main) return "1";
-      if (w == g_cover) return "0";
+      if (w == other) return "0";
     }
     return "?";
   }
@@ -340,6 +435,8 @@ std::string Answer(const std::string& line) {
     else if (what == "lock" || what == "unlock")
       PostMessageW(g_main, WM_WTSSESSION_CHANGE,
                    what == "lock" ? WTS_SESSION_LOCK : WTS_SESSION_UNLOCK, 0);
+    else if (what == "resume")
+      PostMessageW(g_main, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
     else if (what == "display")
       PostMessageW(g_main, WM_DISPLAYCHANGE, 32,
                    MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));

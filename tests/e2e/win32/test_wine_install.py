@@ -1,6 +1,6 @@
 """The Windows installer under Wine: a silent install for the current user, the program
 started from its Start-menu entry showing its face, and a silent uninstall that leaves
-nothing of it behind."""
+nothing of it behind, the state and the last weather it kept included."""
 
 import os
 import subprocess
@@ -153,6 +153,15 @@ class InstallerTest(unittest.TestCase):
         for cx, cy in ((x + 2, y + 2), (x + w - 3, y + 2), (x + 2, y + h - 3)):
             self.assertIn(shot.pixel(cx, cy), weave, "the window is not cut at its corners")
         self.assertEqual(self.desk.ask("text 标签_day1"), "by:brenok")
+
+        # Beside its state the widget keeps the last weather it showed (and may have left a
+        # replacement half-written): the uninstaller takes them all, folder and all.
+        kept = self.unix(r"AppData\Roaming\deskwatch")
+        os.makedirs(kept, exist_ok=True)
+        for name in ("state", "weather", "weather.new4242"):
+            if not os.path.exists(os.path.join(kept, name)):
+                with open(os.path.join(kept, name), "w") as f:
+                    f.write("version=1\n")
 
         # The uninstaller closes a running widget itself.
         self.uninstall()
