@@ -16,6 +16,7 @@ struct NoDesktop : dw::shell::Desktop {
   void Beep() override {}
   void SetWindowAlpha(int) override {}
   void SetWindowShape(const std::vector<dw::shell::ShapeRect>&) override {}
+  void WakeAfter(int, std::function<void()>) override {}
 };
 
 struct NoInet : dw::platform::Inet {
