@@ -22,8 +22,9 @@ closed local port unless the test gives its own.
 
 Desktop.start(test, wm=True)          private display; .display is ":N"
 Desktop.run(*argv) / .tool(...)       run an X client on it (xprop, xdotool, ...) -> stdout
-Desktop.start_widget(env=None, faketime=None, search_host="127.0.0.1:9", wait=True)
+Desktop.start_widget(env=None, faketime=None, search_host="127.0.0.1:9", wait=True, wrap=None)
                                       faketime: a libfaketime start time such as "@2024-02-10 23:59:58"
+                                      wrap: argv put before the binary's (env -u, unshare, ...)
 Desktop.move_to(x, y), .press(button=1), .release(button=1), .click(x, y, button=1)
 Desktop.drag(x0, y0, dx, dy)          left-button drag in small steps
 Desktop.key(*names)                   xdotool key names: "Escape", "Return", "Tab", "shift+Tab"
@@ -243,7 +244,7 @@ class Desktop:
 
     # -- the widget --------------------------------------------------------------
     def start_widget(self, env=None, faketime=None, search_host="127.0.0.1:9", wait=True,
-                     timeout=20):
+                     timeout=20, wrap=None):
         e = {"DESKWATCH_SEARCH_HOST": search_host,
              "XDG_STATE_HOME": os.path.join(self.tmp, "state"),
              "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0"
@@ -257,7 +258,8 @@ class Desktop:
         err = open(os.path.join(self.tmp, "widget-%d.err" % len(self.procs)), "w+b")
         self.files.append(err)
         started = time.monotonic()
-        proc = self._spawn([binary()], env=e, stdout=subprocess.DEVNULL, stderr=err)
+        proc = self._spawn(list(wrap or []) + [binary()], env=e, stdout=subprocess.DEVNULL,
+                           stderr=err)
         w = Widget(self, proc, err, started)
         if wait:
             w.wait_mapped(timeout)

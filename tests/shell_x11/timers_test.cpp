@@ -1,11 +1,14 @@
 // Timer semantics on real timerfds: one event after a blocked handler, not a backlog; whole
-// seconds on the turn of the wall-clock second; stopping.
+// seconds on the turn of the wall-clock second; stopping; a set of the wall clock reported.
 #include "shell/x11/timers.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/timex.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -71,6 +74,30 @@ TEST(Timers, ZeroStopsAndOnceFiresOnce) {
   timers.SetOnce(4, 30);
   timers.Cancel(4);
   EXPECT_FALSE(WaitFor(timers, 4, 100));
+}
+
+// Steps the wall clock by `us` microseconds. The kernel tells the watches of any step that
+// moves the wall clock against the monotonic one; the tests step forth and back by one
+// microsecond, so the machine's clock ends where it was.
+bool StepWallClock(long us) {
+  timex step{};
+  step.modes = ADJ_SETOFFSET;
+  step.time.tv_sec = us < 0 ? -1 : 0;  // the microseconds part is never negative
+  step.time.tv_usec = us < 0 ? 1'000'000 + us : us;
+  return clock_adjtime(CLOCK_REALTIME, &step) >= 0;
+}
+
+TEST(Timers, EachSetOfTheWallClockIsReportedOnce) {
+  TimerSet timers;
+  timers.SetPeriod(1, 1000);
+  EXPECT_FALSE(WaitFor(timers, TimerSet::kClockWatch, 50));
+  if (!StepWallClock(1)) GTEST_SKIP() << "the clock may not be set here: " << std::strerror(errno);
+  EXPECT_TRUE(WaitFor(timers, TimerSet::kClockWatch, 500));
+  EXPECT_FALSE(WaitFor(timers, TimerSet::kClockWatch, 50));
+  // The watch is armed again: the step back is reported too, and the second beat goes on.
+  ASSERT_TRUE(StepWallClock(-1));
+  EXPECT_TRUE(WaitFor(timers, TimerSet::kClockWatch, 500));
+  EXPECT_TRUE(WaitFor(timers, 1, 1100));
 }
 
 }  // namespace

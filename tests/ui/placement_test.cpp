@@ -1,5 +1,6 @@
 // The placement rules on made-up monitor layouts: corner and offset kept, a lost monitor
-// replaced by the primary's same corner, the visible share of the disc and the pull back.
+// replaced by the primary's same corner, the visible share of the disc and the pull back, and
+// when a fullscreen program is in front of the widget.
 #include "ui/placement.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,41 @@ TEST(Placement, PulledOntoTheMonitorItOverlapsMost) {
   const std::vector<Monitor> tiny = {{"T", {0, 0, 200, 200}, true}};
   EXPECT_EQ(PulledOnto({-50, 500, 340, 341}, tiny), (ScreenRect{0, 0, 340, 341}));
   EXPECT_EQ(PulledOnto({7, 8, 340, 341}, {}), (ScreenRect{7, 8, 340, 341}));
+}
+
+TEST(Placement, AFullscreenWindowMattersOnlyOnTheWidgetsMonitor) {
+  const ScreenRect onFirst{100, 100, 340, 341}, onSecond{2400, 300, 340, 341};
+  // Mostly on the second monitor, a little on the first.
+  const ScreenRect straddling{1920 - 100, 100, 340, 341};
+  struct Case {
+    const char* what;
+    ScreenRect widget;
+    ActiveWindow active;
+    bool aside;
+  } cases[] = {
+      {"covers the widget's monitor", onFirst, {{0, 0, 1920, 1080}, false}, true},
+      {"covers it with a frame around", onFirst, {{-4, -24, 1928, 1108}, false}, true},
+      {"says fullscreen on the widget's monitor, short of a panel",
+       onFirst,
+       {{0, 0, 1920, 1050}, true},
+       true},
+      {"says fullscreen on the second, the widget's monitor",
+       onSecond,
+       {{1920, 0, 1280, 1024}, true},
+       true},
+      {"says fullscreen on the other monitor", onFirst, {{1920, 0, 1280, 1024}, true}, false},
+      {"covers the other monitor", onFirst, {{1920, 0, 1280, 1024}, false}, false},
+      {"fullscreen on the monitor the widget only touches",
+       straddling,
+       {{0, 0, 1920, 1080}, true},
+       false},
+      {"big but not the whole monitor", onFirst, {{0, 0, 1919, 1080}, false}, false},
+      {"maximised below a panel", onFirst, {{0, 30, 1920, 1050}, false}, false},
+      {"no window", onFirst, {{0, 0, 0, 0}, true}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FullscreenOverWidget(c.widget, c.active, kTwo), c.aside) << c.what;
+  EXPECT_FALSE(FullscreenOverWidget(onFirst, {{0, 0, 1920, 1080}, true}, {}));
 }
 
 }  // namespace

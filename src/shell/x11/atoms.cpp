@@ -33,6 +33,7 @@ Atoms InternAtoms(Display* display) {
       "_NET_WM_ICON",
       "_DESKWATCH_NOTE",
       "WM_STATE",
+      "_NET_WM_STATE_FULLSCREEN",
   };
   Atom a[std::size(names)];
   XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, a);
@@ -64,7 +65,8 @@ Atoms InternAtoms(Display* display) {
                       &r.netWmStateBelow,
                       &r.netWmIcon,
                       &r.deskwatchNote,
-                      &r.wmState})
+                      &r.wmState,
+                      &r.netWmStateFullscreen})
     *field = a[i++];
   return r;
 }

@@ -13,7 +13,7 @@ struct Atoms {
   Atom netSupported, netWmMoveresize, netActiveWindow;
   Atom deskwatchText, deskwatchTip, deskwatchState, deskwatchFocus;
   Atom netWmStateSticky, netWmStateAbove, netWmStateBelow, netWmIcon, deskwatchNote;
-  Atom wmState;
+  Atom wmState, netWmStateFullscreen;
 };
 
 Atoms InternAtoms(Display* display);

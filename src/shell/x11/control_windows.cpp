@@ -285,7 +285,7 @@ void ControlWindows::StopPlayer(View& v) {
 
 void ControlWindows::UpdatePause(View& v) {
   if (!v.player) return;
-  if (v.obscured || hidden_)
+  if (v.obscured || hidden_ || outOfSight_)
     v.player->Pause();
   else
     v.player->Resume();
@@ -312,6 +312,12 @@ void ControlWindows::SetObscured(Window window, bool obscured) {
 void ControlWindows::SetAllHidden(bool hidden) {
   if (hidden_ == hidden) return;
   hidden_ = hidden;
+  for (View& v : views_) UpdatePause(v);
+}
+
+void ControlWindows::SetOutOfSight(bool outOfSight) {
+  if (outOfSight_ == outOfSight) return;
+  outOfSight_ = outOfSight;
   for (View& v : views_) UpdatePause(v);
 }
 

@@ -51,6 +51,9 @@ class ControlWindows {
   // Pauses animations of a box while it cannot be seen.
   void SetObscured(Window window, bool obscured);
   void SetAllHidden(bool hidden);
+  // The whole widget is out of the user's sight though shown (a fullscreen program is in
+  // front of it): animations pause as for a covered box.
+  void SetOutOfSight(bool outOfSight);
   // Stops every animation thread and waits for it (before the windows go).
   void StopAnimations();
 
@@ -97,6 +100,7 @@ class ControlWindows {
   std::set<int> textDirty_;
   bool shown_ = false;
   bool hidden_ = true;
+  bool outOfSight_ = false;
 };
 
 }  // namespace dw::x11

@@ -168,8 +168,23 @@ ui::ScreenRect MainWindow::Rect() {
 }
 
 void MainWindow::SetStacking(ui::Stacking stacking) {
-  if (!window_) return;
   stacking_ = stacking;
+  ApplyStacking();
+}
+
+void MainWindow::StepAside(bool aside) {
+  if (aside_ == aside) return;
+  aside_ = aside;
+  if (stacking_ == ui::Stacking::KeepAbove) ApplyStacking();
+}
+
+ui::Stacking MainWindow::Effective() const {
+  return aside_ && stacking_ == ui::Stacking::KeepAbove ? ui::Stacking::Normal : stacking_;
+}
+
+void MainWindow::ApplyStacking() {
+  if (!window_) return;
+  const ui::Stacking stacking = Effective();
   if (!mapped_) {
     std::vector<Atom> states = {atoms_.netWmStateSkipTaskbar, atoms_.netWmStateSkipPager,
                                 atoms_.netWmStateSticky};
@@ -220,7 +235,7 @@ void MainWindow::Mapped() {
   // Some window managers drop the states asked for before the map.
   SendStateChange(true, atoms_.netWmStateSkipTaskbar, atoms_.netWmStateSkipPager);
   SendStateChange(true, atoms_.netWmStateSticky, 0);
-  if (stacking_ != ui::Stacking::Normal) SetStacking(stacking_);
+  if (Effective() != ui::Stacking::Normal) ApplyStacking();
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = window_;

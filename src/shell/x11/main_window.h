@@ -39,6 +39,9 @@ class MainWindow {
   ui::ScreenRect Rect();
   // Above, below or neither, through the window manager's state.
   void SetStacking(ui::Stacking stacking);
+  // While a fullscreen program covers the widget's monitor a widget kept above is not above:
+  // the user's choice stays as it is and comes back when the program goes.
+  void StepAside(bool aside);
   // The icon window lists show: ARGB pixels, width × height.
   void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb);
   // The window manager has mapped it: repeat what some window managers drop, and ask to
@@ -69,6 +72,9 @@ class MainWindow {
   bool WindowManagerCanMove();
   void SetSizeHints();
   void SendStateChange(bool add, Atom first, Atom second);
+  // The stacking asked of the window manager now: the user's, unless stepped aside.
+  ui::Stacking Effective() const;
+  void ApplyStacking();
 
   Display* display_;
   const Atoms& atoms_;
@@ -78,6 +84,7 @@ class MainWindow {
   int x_ = 0, y_ = 0;  // the place asked for before the first map
   bool mapped_ = false;
   ui::Stacking stacking_ = ui::Stacking::Normal;
+  bool aside_ = false;
   std::unique_ptr<Canvas> canvas_;
   std::optional<int> alpha_;
   std::string state_, focus_, note_;

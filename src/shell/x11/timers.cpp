@@ -103,7 +103,7 @@ void TimerSet::Hold(int id, bool held) {
 void TimerSet::CollectPollFds(std::vector<pollfd>& fds, std::vector<int>& owners) const {
   if (watchFd_ >= 0) {
     fds.push_back({watchFd_, POLLIN, 0});
-    owners.push_back(-1);
+    owners.push_back(kClockWatch);
   }
   for (const auto& [id, t] : timers_) {
     if (t.fd < 0 || (t.periodMs == 0 && !t.once) || t.held) continue;
@@ -119,11 +119,12 @@ void TimerSet::Realign() {
 }
 
 bool TimerSet::Consume(int id) {
-  if (id < 0) {
+  if (id == kClockWatch) {
     std::uint64_t n = 0;
     if (read(watchFd_, &n, sizeof n) < 0 && errno == ECANCELED) {
       ArmWatch();
       Realign();
+      return true;
     }
     return false;
   }

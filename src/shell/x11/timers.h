@@ -29,10 +29,15 @@ class TimerSet {
   // is delivered as soon as it is released.
   void Hold(int id, bool held);
 
-  // Adds the descriptors to wait on; `owners` gets the timer id of each (-1: clock watch).
+  // The owner id of the watch on the wall clock among the descriptors.
+  static constexpr int kClockWatch = -1;
+
+  // Adds the descriptors to wait on; `owners` gets the timer id of each (kClockWatch: the
+  // watch on the wall clock).
   void CollectPollFds(std::vector<pollfd>& fds, std::vector<int>& owners) const;
-  // The descriptor of timer `id` (or the watch, for -1) became readable: true when the
-  // timer's event is to be delivered now, once.
+  // The descriptor of timer `id` (or the watch) became readable: true when the timer's event
+  // is to be delivered now, once; for the watch, true when the wall clock was set (the
+  // timers of whole seconds are back on the grid and the watch is armed again).
   bool Consume(int id);
 
  private:

@@ -18,7 +18,9 @@
 #include "platform/codepage.h"
 #include "shell/x11/atoms.h"
 #include "shell/x11/control_windows.h"
+#include "shell/x11/fullscreen_watch.h"
 #include "shell/x11/main_window.h"
+#include "shell/x11/network_watch.h"
 #include "shell/x11/popup_menu.h"
 #include "shell/x11/posted_work.h"
 #include "shell/x11/text_drawing.h"
@@ -53,8 +55,13 @@ constexpr int kMapCheckTimer = kTipTimer + 2;
 constexpr int kFirstMapCheckMs = 3000;
 constexpr int kLastMapCheckMs = 48000;
 constexpr int kWakeTimer = kTipTimer + 3;  // the program's own wake-up (Desktop::WakeAfter)
+// A change of the network comes as a burst of messages (a link, its addresses, its routes):
+// the program hears of it once, when the burst has settled.
+constexpr int kNetworkSettleTimer = kTipTimer + 4;
+constexpr int kNetworkSettleMs = 1000;
 constexpr int kDisplayOwner = -2;  // poll owners besides the timers
 constexpr int kPostedOwner = -3;
+constexpr int kNetworkOwner = -4;
 
 ui::Key KeyOf(XKeyEvent& e) {
   switch (XLookupKeysym(&e, 0)) {
@@ -98,6 +105,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
 
   ~X11Shell() override {
     if (model_) model_->SetObserver(nullptr);
+    fullscreen_.reset();
     menu_.reset();
     controls_.reset();
     tooltip_.reset();
@@ -132,6 +140,8 @@ class X11Shell final : public Shell, public ui::ControlObserver {
       if (model.Record(i).cls == ui::ControlClass::Timer && model.Period(i) > 0)
         timers_.SetPeriod(i, model.Period(i));
     main_->SetFocusName("");
+    fullscreen_ = std::make_unique<x11::FullscreenWatch>(display_, atoms_, main_->Id());
+    StepAsideIfFullscreen();
     XSync(display_, False);
     running_ = true;
     return true;
@@ -170,6 +180,10 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         fds.push_back({posted_.Fd(), POLLIN, 0});
         owners.push_back(kPostedOwner);
       }
+      if (network_.Fd() >= 0) {
+        fds.push_back({network_.Fd(), POLLIN, 0});
+        owners.push_back(kNetworkOwner);
+      }
       timers_.CollectPollFds(fds, owners);
       if (poll(fds.data(), fds.size(), posted_.Fd() >= 0 ? -1 : 100) < 0) {
         if (errno == EINTR) continue;
@@ -183,8 +197,20 @@ class X11Shell final : public Shell, public ui::ControlObserver {
           posted_.RunQueued([this] { return running_; });
           continue;
         }
+        if (id == kNetworkOwner) {
+          if (network_.Drain() && !networkPending_) {
+            networkPending_ = true;
+            timers_.SetOnce(kNetworkSettleTimer, kNetworkSettleMs);
+          }
+          continue;
+        }
         if (!timers_.Consume(id)) continue;
-        if (id == kTipTimer)
+        if (id == x11::TimerSet::kClockWatch) {
+          events_->OnClockChanged(false);
+        } else if (id == kNetworkSettleTimer) {
+          networkPending_ = false;
+          events_->OnNetworkChanged();
+        } else if (id == kTipTimer)
           Execute(interaction_->TipTimerExpired());
         else if (id == kMoveSettleTimer)
           MoveSettled();
@@ -192,8 +218,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
           CheckMapped();
         else if (id == kWakeTimer) {
           if (auto work = std::move(wake_)) work();
-        }
-        else
+        } else
           events_->OnControlEvent(id, ControlEvent::Periodic);
       }
     }
@@ -338,6 +363,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
 
   void Handle(XEvent& e) {
     if (!main_ || !main_->Valid()) return;
+    if (fullscreen_ && fullscreen_->Handle(e)) StepAsideIfFullscreen();
     if (HandleMenu(e)) return;
     const Window top = main_->Id();
     switch (e.type) {
@@ -459,12 +485,16 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         // The window manager moves the window in steps while the user drags it.
         if (e.xconfigure.window == top && userMoving_)
           timers_.SetOnce(kMoveSettleTimer, kMoveSettleMs);
+        // Moved onto another monitor, it may be in front of a fullscreen program or no more.
+        if (e.xconfigure.window == top && fullscreen_ && fullscreen_->Active())
+          StepAsideIfFullscreen();
         break;
       default:
         if (randr_ &&
             (e.type == randrEvent_ + RRScreenChangeNotify || e.type == randrEvent_ + RRNotify)) {
           XRRUpdateConfiguration(&e);
           if (events_) events_->OnMonitorsChanged();
+          StepAsideIfFullscreen();
         }
         break;
     }
@@ -494,6 +524,18 @@ class X11Shell final : public Shell, public ui::ControlObserver {
     }
     userMoving_ = false;
     if (events_) events_->OnWindowMoved();
+  }
+
+  // While the active window is a fullscreen one on the widget's monitor, the widget steps
+  // aside: not kept above it, and its animation rests as nobody looks at it.
+  void StepAsideIfFullscreen() {
+    if (!main_ || !fullscreen_ || !controls_) return;
+    const auto& active = fullscreen_->Active();
+    const bool aside = active && ui::FullscreenOverWidget(main_->Rect(), *active, Monitors());
+    if (aside == steppedAside_) return;
+    steppedAside_ = aside;
+    main_->StepAside(aside);
+    controls_->SetOutOfSight(aside);
   }
 
   void UpdateHeldTimers() {
@@ -548,6 +590,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
     if (menu_) menu_->Close();
     controls_->StopAnimations();
     tooltip_->Hide();
+    fullscreen_.reset();
     controls_.reset();
     main_->Destroy();
     XSync(display_, False);
@@ -572,6 +615,10 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   ui::MenuChecks menuChecks_;
   x11::TimerSet timers_;
   x11::PostedWork posted_;
+  x11::NetworkWatch network_;
+  bool networkPending_ = false;  // a change was seen; the program hears of it when it settles
+  std::unique_ptr<x11::FullscreenWatch> fullscreen_;
+  bool steppedAside_ = false;  // a fullscreen program is in front of the widget
   ShellEvents* events_ = nullptr;
   bool running_ = false;
   bool mappedOnce_ = false;
