@@ -68,6 +68,34 @@ class WineWeatherTest(unittest.TestCase):
         w.click("超级按钮_时钟_减")  # the GUI thread is not held by the exchange
         self.assertTrue(w.wait_for(lambda: w.state().get("refresh_minutes") == 1, 5), w.state())
 
+    def test_a_failed_refresh_is_tried_again_soon_and_at_once_after_a_resume(self):
+        # The connection breaks after the request: a network reason, tried again in 10 s.
+        srv, w = self.start("normal.html", mode="reset")
+        failed = w.wait_for(lambda: "下次尝试" in (w.tip("标签_天气1") or ""), 20)
+        self.assertTrue(failed, w.tip("标签_天气1"))
+        self.assertRegex(w.tip("标签_天气1"), r"获取失败,连接中断\r\n下次尝试 \d\d:\d\d$")
+        self.assertEqual(len(srv.gets()), 1)
+        # Waking from sleep tries at once, well before the 10 s are over.
+        self.assertEqual(self.desk.ask("post resume"), "ok")
+        self.assertTrue(w.wait_for(lambda: len(srv.gets()) == 2, 5), srv.gets())
+        # Then the ladder from its first step: the network back, the weather comes.
+        srv.set_mode("normal")
+        self.assertTrue(w.wait_for(lambda: w.text("标签_天气1") == "7℃", 20),
+                        (w.tip("标签_天气1"), srv.gets()))
+
+    def test_the_last_weather_shows_at_the_next_start(self):
+        srv, w = self.start("normal.html")
+        self.assertTrue(w.wait_for(lambda: w.text("标签_天气1") == "7℃", 20), w.text("标签_天气1"))
+        self.desk.key("esc")
+        self.assertEqual(w.wait_exit(), 0)
+        kept = os.path.join(os.path.dirname(self.desk.state_file()), "weather")
+        self.assertTrue(os.path.exists(kept), kept)
+        srv.set_mode("down")
+        w = self.desk.start_widget(search_host=srv.host(), reset=False)
+        self.assertEqual(w.text("标签_天气1"), "7℃")
+        self.assertEqual(w.text("标签_实时"), "晴多云")
+        self.assertRegex(w.tip("标签_天气1"), r"^天气获取于 \d\d-\d\d \d\d:\d\d")
+
 
 if __name__ == "__main__":
     unittest.main()
