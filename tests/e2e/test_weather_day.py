@@ -90,6 +90,27 @@ class WeatherDayTest(unittest.TestCase):
         time.sleep(12)
         self.assertEqual(self.searches(srv), tries)
 
+    def test_the_network_coming_back_is_tried_at_once(self):
+        # The widget alone in a network of its own whose loopback is down: no network at all.
+        probe = subprocess.run(["unshare", "-n", "true"], capture_output=True)
+        if probe.returncode != 0:
+            self.skipTest("no network namespace of its own may be made here: %s"
+                          % probe.stderr.decode(errors="replace").strip())
+        w = self.desk.start_widget(search_host="127.0.0.1:9", wrap=["unshare", "-n"])
+        self.assertTrue(w.wait_for(lambda: "获取失败,网络不通" in (w.tip(TEMP) or ""), 10),
+                        w.tip(TEMP))
+        # Past the first retry (10 s) the next one is 30 s away.
+        self.assertTrue(w.wait_for(lambda: "下次尝试" in (w.tip(TEMP) or "") and
+                                   time.monotonic() - w.started > 12, 20), w.tip(TEMP))
+        tip = w.tip(TEMP)
+        subprocess.run(["nsenter", "-t", str(w.proc.pid), "-n", "ip", "link", "set", "lo", "up"],
+                       check=True, timeout=10)
+        # The link comes up: tried again once the change settles, and now the port is closed.
+        came = time.monotonic()
+        self.assertTrue(w.wait_for(lambda: "无法连接到服务器" in (w.tip(TEMP) or ""), 8),
+                        (tip, w.tip(TEMP)))
+        self.assertLess(time.monotonic() - came, 8)
+
     def test_after_a_sleep_old_weather_is_refreshed_at_once_and_fresh_weather_is_not(self):
         self.settings(60)
         srv = WeatherServer.start(self, self.desk.tmp, "normal.html")
