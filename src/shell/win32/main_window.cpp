@@ -10,6 +10,11 @@ namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX;
 }  // namespace
 
+unsigned DesktopMadeMessage() {
+  static const unsigned message = RegisterWindowMessageW(L"TaskbarCreated");
+  return message;
+}
+
 MainWindow::MainWindow(const ui::WindowRecord& record, const ByteSet& backgroundPicture,
                        void* shell) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -92,6 +97,14 @@ ui::ScreenRect MainWindow::Rect() const {
 void MainWindow::SetStacking(ui::Stacking stacking) {
   stacking_ = stacking;
   if (!window_) return;
+  // Kept at the bottom, the widget belongs to the desktop: owned by the shell's desktop
+  // window, it stays above the wallpaper and shows through "Show desktop" (Win+D), like the
+  // desktop's own icons. Otherwise (or before the shell has made its desktop) its own
+  // invisible owner keeps it off the taskbar.
+  HWND desktop = stacking == ui::Stacking::KeepBelow ? FindWindowW(L"Progman", nullptr) : nullptr;
+  HWND owner = desktop ? desktop : owner_;
+  if (owner && GetWindow(window_, GW_OWNER) != owner)
+    SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
   HWND after = stacking == ui::Stacking::KeepAbove && !aside_ ? HWND_TOPMOST : HWND_NOTOPMOST;
   SetWindowPos(window_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (stacking == ui::Stacking::KeepBelow) {

@@ -25,6 +25,10 @@ inline constexpr const wchar_t* kMainClass = L"deskwatch";
 inline constexpr const wchar_t* kOwnerClass = L"deskwatch.owner";
 inline constexpr const wchar_t* kTitle = L"deskwatch";
 
+// The message the shell sends every top-level window when it has made its desktop and
+// taskbar ("TaskbarCreated").
+unsigned DesktopMadeMessage();
+
 class MainWindow {
  public:
   // `shell` goes to the window's user data for the window procedure.
@@ -41,6 +45,8 @@ class MainWindow {
   // Another size (the layout at another scale), with the background picture drawn for it.
   void Resize(const ui::WindowRecord& record, const ByteSet& backgroundPicture);
   ui::ScreenRect Rect() const;
+  // Also when the shell's desktop was made anew (Explorer started after the widget at log-in,
+  // or restarted): kept at the bottom, the widget belongs to the new desktop window.
   void SetStacking(ui::Stacking stacking);
   ui::Stacking Stacking() const { return stacking_; }
   // A fullscreen program has the widget's monitor: a topmost widget stops being topmost and

@@ -365,6 +365,10 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
         PostQuitMessage(0);
         return 0;
       default:
+        if (msg == DesktopMadeMessage()) {
+          if (main_) main_->SetStacking(main_->Stacking());
+          return 0;
+        }
         if (msg == ComeForwardMessage()) {
           if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
           SetForegroundWindow(hwnd);

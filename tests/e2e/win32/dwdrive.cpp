@@ -42,6 +42,11 @@
 //                       sends WM_TIMECHANGE, or WM_SETTINGCHANGE naming "intl", "TimeZone" or
 //                       nothing, to every top-level window, as the system does when the
 //                       clock, the zone or the formats are changed
+//   owner               the class of the widget's owner window, or "none"
+//   desktop             makes a window of the shell desktop's class ("Progman") unless one
+//                       exists: "made" or "exists"; closedesktop closes the one made
+//   broadcast taskbar   sends "TaskbarCreated" to every top-level window, as the shell does
+//                       when it has made its desktop and taskbar
 //   quit
 #ifndef _WIN32_WINNT
 #define _WIN32_WINNT 0x0A00
@@ -237,6 +242,36 @@ void Popup(int x, int y, int w, int h) {
   CloseHandle(ready);
 }
 
+// A window of the desktop's class, for a system without a shell of its own: on a thread of
+// its own, as the shell's desktop is in another process.
+HWND g_desktop = nullptr;
+
+bool MakeDesktop() {
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread([=] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"Progman";
+    RegisterClassW(&wc);
+    HWND desktop = CreateWindowExW(WS_EX_TOOLWINDOW, L"Progman", L"Program Manager", WS_POPUP, 0, 0,
+                                   1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    g_desktop = desktop;
+    SetEvent(ready);
+    MSG m;
+    while (desktop && GetMessageW(&m, nullptr, 0, 0) > 0) {
+      if (m.message == WM_USER) {
+        DestroyWindow(desktop);
+        break;
+      }
+      DispatchMessageW(&m);
+    }
+  }).detach();
+  WaitForSingleObject(ready, 10000);
+  CloseHandle(ready);
+  return g_desktop != nullptr;
+}
+
 // A shown top-level window of the given class in the widget's process, if any.
 HWND ShownWindowOfClass(const wchar_t* wanted) {
   struct Search {
@@ -311,6 +346,23 @@ std::string Answer(const std::string& line) {
     g_popup = nullptr;
     return "ok";
   }
+  if (cmd == "desktop") {
+    if (FindWindowW(L"Progman", nullptr)) return "exists";
+    return MakeDesktop() ? "made" : "none";
+  }
+  if (cmd == "closedesktop") {
+    if (!g_desktop) return "none";
+    PostThreadMessageW(GetWindowThreadProcessId(g_desktop, nullptr), WM_USER, 0, 0);
+    for (int i = 0; i < 100 && IsWindow(g_desktop); ++i) Sleep(20);
+    g_desktop = nullptr;
+    return "ok";
+  }
+  if (cmd == "broadcast" && arg == "taskbar") {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0,
+                        SMTO_ABORTIFHUNG, 5000, &result);
+    return "ok";
+  }
   if (cmd == "broadcast") {
     const wchar_t* section = arg == "intl"       ? L"intl"
                              : arg == "zone"     ? L"TimeZone"
@@ -330,6 +382,12 @@ std::string Answer(const std::string& line) {
     return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
            std::to_string(GetSystemMetrics(SM_CYSCREEN));
   if (!g_main || !IsWindow(g_main)) return "gone";
+  if (cmd == "owner") {
+    HWND owner = GetWindow(g_main, GW_OWNER);
+    wchar_t name[64] = L"";
+    if (!owner || !GetClassNameW(owner, name, 64)) return "none";
+    return Utf8(name);
+  }
   if (cmd == "rect") {
     RECT r;
     GetWindowRect(g_main, &r);

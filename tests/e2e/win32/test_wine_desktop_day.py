@@ -175,5 +175,44 @@ class ClockNewsTest(unittest.TestCase):
         self.assertEqual(w.wait_exit(), 0)
 
 
+class DesktopOwnerTest(unittest.TestCase):
+    """Kept at the bottom, the widget belongs to the shell's desktop window, so "Show
+    desktop" leaves it on the wallpaper; Wine has no such window unless the driver makes one."""
+
+    def test_kept_below_it_belongs_to_the_desktop_and_follows_a_new_one(self):
+        desk = WineDesktop.start(self)
+        made = desk.ask("desktop")
+        self.assertIn(made, ("made", "exists"))
+        path = desk.state_file()
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write("stacking=below\n")
+        w = desk.start_widget(reset=False)
+        self.assertEqual(desk.ask("owner"), "Progman")
+        if made == "made":
+            # The shell goes (Explorer ends): the widget lives on; the new shell's desktop
+            # takes it again when the shell says it made it.
+            self.assertEqual(desk.ask("closedesktop"), "ok")
+            self.assertTrue(w.wait_for(lambda: desk.ask("owner") != "Progman", 3))
+            self.assertIsNone(w.proc.poll())
+            self.assertTrue(w.wait_for(lambda: w.text(SECONDS) == time.strftime("%S"), 2))
+            self.assertEqual(desk.ask("desktop"), "made")
+            self.assertEqual(desk.ask("broadcast taskbar"), "ok")
+            self.assertTrue(w.wait_for(lambda: desk.ask("owner") == "Progman", 3))
+        # Neither above nor below: its own invisible owner again, off the taskbar.
+        x, y, _, _ = w.rect()
+        desk.ask("move %d %d" % (x + 170, y + 60))
+        time.sleep(0.1)
+        desk.ask("rdown")
+        time.sleep(0.05)
+        desk.ask("rup")
+        self.assertTrue(w.wait_for(lambda: desk.ask("menu") != "none", 5))
+        self.assertEqual(desk.ask("choose 菜单_总在最后"), "ok")
+        self.assertTrue(w.wait_for(lambda: desk.ask("owner") == "deskwatch.owner", 3),
+                        desk.ask("owner"))
+        desk.key("esc")
+        self.assertEqual(w.wait_exit(), 0)
+
+
 if __name__ == "__main__":
     unittest.main()
