@@ -116,6 +116,48 @@ TEST(RefreshSchedule, StartingOverAndClocksSetBack) {
   EXPECT_TRUE(schedule.MaySearch(t - 3'600'000));
 }
 
+// A day of the program's two ways to search, the weather timer and the wake-up at the
+// schedule's next try (which starts the timer's period afresh), against an engine that
+// always answers the same: how many searches reach it.
+int SearchesInADay(const WeatherFetch& answer, int periodMinutes) {
+  RefreshSchedule schedule;
+  const std::int64_t period = periodMinutes * 60'000LL, day = 24 * 3'600'000LL;
+  std::int64_t now = 0, tick = period;
+  int searches = 0;
+  auto search = [&] {
+    ++searches;
+    schedule.Noted(answer, periodMinutes, now);
+  };
+  search();  // at the start
+  while (true) {
+    const std::optional<std::int64_t> wake = schedule.NextTryMs();
+    if (wake && *wake <= tick) {
+      now = *wake;
+      if (now >= day) break;
+      if (schedule.MaySearch(now)) {
+        tick = now + period;
+        search();
+      }
+    } else {
+      now = tick;
+      if (now >= day) break;
+      tick += period;
+      if (schedule.MaySearch(now)) search();
+    }
+  }
+  return searches;
+}
+
+TEST(RefreshSchedule, SearchesInADayAtTheDefaultPeriod) {
+  // Every 2 minutes while the engine answers; while it refuses, after 10, 20, 40, 80 and
+  // then every 120 minutes: 15 on the first day.
+  EXPECT_EQ(SearchesInADay(kWeather, 2), 720);
+  EXPECT_EQ(SearchesInADay(kVerification, 2), 15);
+  EXPECT_EQ(SearchesInADay(kVerification, 121), 12);
+  // No network at all: 10 s, 30 s and 1 minute apart, then every period.
+  EXPECT_EQ(SearchesInADay(kNoNetwork, 2), 723);
+}
+
 std::string Hhmm(std::int64_t ms) {
   const platform::LocalTime t = platform::LocalTimeAt(ms);
   char text[8];
