@@ -18,6 +18,9 @@ FullscreenWatch::FullscreenWatch(Display* display, const Atoms& atoms, Window ow
 FullscreenWatch::~FullscreenWatch() {
   // A window that went meanwhile gives an error, which the shell's handler ignores.
   if (followed_ != None) XSelectInput(display_, followed_, NoEventMask);
+  // The window manager rewrites the root's properties as the widget's windows go: none of
+  // that is the widget's business any more.
+  XSelectInput(display_, root_, NoEventMask);
 }
 
 bool FullscreenWatch::Handle(const XEvent& e) {

@@ -111,6 +111,8 @@ class X11Shell final : public Shell, public ui::ControlObserver {
     tooltip_.reset();
     main_.reset();
     text_.reset();
+    // Events that came after the last look are dropped here, not left to the close.
+    XSync(display_, True);
     XCloseDisplay(display_);
   }
 
