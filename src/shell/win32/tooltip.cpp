@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "ui/interaction/text_rules.h"
+#include "ui/tip_placement.h"
 
 namespace dw::win32 {
 
@@ -18,7 +18,7 @@ TTTOOLINFOW Tool(HWND owner, wchar_t* text) {
 }
 }  // namespace
 
-Tooltip::Tooltip(HWND owner, HWND popupOwner) : owner_(owner) {
+Tooltip::Tooltip(HWND owner, HWND popupOwner, double scale) : owner_(owner), scale_(scale) {
   tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                          CW_USEDEFAULT, CW_USEDEFAULT, popupOwner, nullptr,
@@ -27,25 +27,29 @@ Tooltip::Tooltip(HWND owner, HWND popupOwner) : owner_(owner) {
   wchar_t empty[] = L"";
   TTTOOLINFOW tool = Tool(owner_, empty);
   SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, ui::kTipWrapWidth);
+  SetScale(scale);
 }
 
 Tooltip::~Tooltip() {
   if (tip_) DestroyWindow(tip_);
 }
 
-void Tooltip::Show(const std::wstring& text, int x, int y) {
+void Tooltip::Show(const std::wstring& text, int x, int y,
+                   const std::vector<ui::Monitor>& monitors) {
   if (!tip_ || text.empty()) return;
   text_ = text;
   TTTOOLINFOW tool = Tool(owner_, text_.data());
   SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
   const LRESULT size = SendMessageW(tip_, TTM_GETBUBBLESIZE, 0, reinterpret_cast<LPARAM>(&tool));
-  const ui::TipPlace at =
-      ui::PlaceTip(x, y, LOWORD(size), HIWORD(size), GetSystemMetrics(SM_CXSCREEN),
-                   GetSystemMetrics(SM_CYSCREEN));
+  const ui::ScreenRect at = ui::PlaceTip(x, y, LOWORD(size), HIWORD(size), monitors, scale_);
   SendMessageW(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
   SendMessageW(tip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
   shown_ = true;
+}
+
+void Tooltip::SetScale(double scale) {
+  scale_ = scale;
+  if (tip_) SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, ui::TipWrapWidth(scale_));
 }
 
 void Tooltip::Hide() {

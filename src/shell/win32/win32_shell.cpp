@@ -113,7 +113,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     timers_ = std::make_unique<TimerSet>(main_->Handle());
     owner_ = GetWindow(main_->Handle(), GW_OWNER);
     controls_ = std::make_unique<ControlWindows>(main_->Handle(), model, *interaction_, text_);
-    tooltip_ = std::make_unique<Tooltip>(main_->Handle(), owner_.load());
+    tooltip_ = std::make_unique<Tooltip>(main_->Handle(), owner_.load(), window.scale);
     model.SetObserver(this);
     for (int i = 0; i < model.Count(); ++i)
       if (model.Record(i).cls == ui::ControlClass::Timer && model.Period(i) > 0)
@@ -129,6 +129,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
   void Rescale(const ui::WindowRecord& window, const ByteSet& backgroundPicture) override {
     if (!main_ || !controls_) return;
     tooltip_->Hide();
+    tooltip_->SetScale(window.scale);
     text_.ForgetFonts();  // the fonts were made from the old records
     interaction_->SetScale(window.scale);
     main_->Resize(window, backgroundPicture);
@@ -219,7 +220,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
   void ShowNote(const std::string& utf8) override {
     if (!main_ || !tooltip_) return;
     const ui::ScreenRect r = main_->Rect();
-    tooltip_->Show(Wide(utf8), r.x + r.width / 3, r.y + r.height / 3);
+    tooltip_->Show(Wide(utf8), r.x + r.width / 3, r.y + r.height / 3, Monitors());
     noteShown_ = true;
     main_->SetNoteText(utf8);
   }
@@ -669,7 +670,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
           break;
         case ui::ActionKind::ShowTip: {
           const std::wstring tip = controls_->Tip(a.control);
-          if (!tip.empty()) tooltip_->Show(tip, a.at.x, a.at.y);
+          if (!tip.empty()) tooltip_->Show(tip, a.at.x, a.at.y, Monitors());
           break;
         }
         case ui::ActionKind::HideTip:

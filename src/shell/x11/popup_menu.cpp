@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ui/scale.h"
+#include "ui/tip_placement.h"
 
 namespace dw::x11 {
 
@@ -72,16 +73,15 @@ PopupMenu::~PopupMenu() {
   if (window_) XDestroyWindow(display_, window_);
 }
 
-void PopupMenu::Open(int rootX, int rootY, const ui::MenuChecks& checks, Time time, bool byPress) {
+void PopupMenu::Open(int rootX, int rootY, const std::vector<ui::Monitor>& monitors,
+                     const ui::MenuChecks& checks, Time time, bool byPress) {
   checks_ = checks;
   pressHeld_ = byPress;
   highlighted_ = -1;
   const ui::ScreenRect size = ui::MenuSize(scale_);
-  const int screen = DefaultScreen(display_);
-  const int x = std::clamp(rootX, 0, std::max(0, DisplayWidth(display_, screen) - size.width));
-  const int y = std::clamp(rootY, 0, std::max(0, DisplayHeight(display_, screen) - size.height));
+  const ui::ScreenRect at = ui::PlaceMenu(rootX, rootY, size.width, size.height, monitors);
   Paint();
-  XMoveWindow(display_, window_, x, y);
+  XMoveWindow(display_, window_, at.x, at.y);
   XMapRaised(display_, window_);
   // Whatever the pointer or keys do next belongs to the menu until it closes.
   XGrabPointer(display_, window_, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,

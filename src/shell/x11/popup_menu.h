@@ -13,6 +13,7 @@
 #include "shell/x11/canvas.h"
 #include "shell/x11/text_drawing.h"
 #include "ui/menu.h"
+#include "ui/placement.h"
 
 namespace dw::x11 {
 
@@ -24,10 +25,12 @@ class PopupMenu {
   PopupMenu(const PopupMenu&) = delete;
   PopupMenu& operator=(const PopupMenu&) = delete;
 
-  // Opens with its top-left at the pointer (kept on the screen), showing the checks. Opened
+  // Opens with its top-left at the pointer (kept on the pointer's monitor), showing the
+  // checks. Opened
   // by a right-button press, the release of that press chooses nothing, even when the menu,
   // pushed back from a screen edge, lies under the pointer.
-  void Open(int rootX, int rootY, const ui::MenuChecks& checks, Time time, bool byPress);
+  void Open(int rootX, int rootY, const std::vector<ui::Monitor>& monitors,
+            const ui::MenuChecks& checks, Time time, bool byPress);
   void Close();
   bool IsOpen() const { return open_; }
 

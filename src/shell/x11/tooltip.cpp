@@ -4,6 +4,7 @@
 
 #include "ui/interaction/text_rules.h"
 #include "ui/scale.h"
+#include "ui/tip_placement.h"
 
 namespace dw::x11 {
 
@@ -30,17 +31,16 @@ Tooltip::~Tooltip() {
   XDestroyWindow(display_, window_);
 }
 
-void Tooltip::Show(const std::string& utf8, int rootX, int rootY) {
+void Tooltip::Show(const std::string& utf8, int rootX, int rootY,
+                   const std::vector<ui::Monitor>& monitors) {
   if (utf8.empty()) return;
   const int padX = ui::Scaled(kPadX, scale_), padY = ui::Scaled(kPadY, scale_);
   const int border = ui::Scaled(kBorderWidth, scale_);
-  const int wrap = ui::Scaled(ui::kTipWrapWidth, scale_);
+  const int wrap = ui::TipWrapWidth(scale_);
   int tw = 0, th = 0;
   text_.Measure(utf8, font_, wrap, tw, th);
   int w = std::max(tw, 1) + 2 * (padX + border), h = std::max(th, 1) + 2 * (padY + border);
-  int screen = DefaultScreen(display_);
-  ui::TipPlace at = ui::PlaceTip(rootX, rootY, w, h, DisplayWidth(display_, screen),
-                                 DisplayHeight(display_, screen), scale_);
+  const ui::ScreenRect at = ui::PlaceTip(rootX, rootY, w, h, monitors, scale_);
   canvas_ = std::make_unique<Canvas>(display_, window_, w, h);
   cairo_t* cr = cairo_create(canvas_->Surface());
   FillRect(cr, 0, 0, w, h, kBorder);

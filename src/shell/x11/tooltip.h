@@ -1,15 +1,18 @@
 // The buttons' tip: a small popup of our own (override-redirect, so no window manager
 // places or decorates it) in the system's tooltip colours, its text wrapped at 400 pixels;
-// its font, padding, border and distance from the pointer follow the widget's scale.
+// its font, wrap width, padding, border and distance from the pointer follow the widget's
+// scale. It stays whole on the monitor the pointer is on.
 #pragma once
 
 #include "shell/x11/xlib.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/x11/canvas.h"
 #include "shell/x11/text_drawing.h"
+#include "ui/placement.h"
 
 namespace dw::x11 {
 
@@ -20,8 +23,10 @@ class Tooltip {
   Tooltip(const Tooltip&) = delete;
   Tooltip& operator=(const Tooltip&) = delete;
 
-  // Shows the text for a pointer at (rootX, rootY); an empty text shows nothing.
-  void Show(const std::string& utf8, int rootX, int rootY);
+  // Shows the text for a pointer at (rootX, rootY) among the monitors; an empty text shows
+  // nothing.
+  void Show(const std::string& utf8, int rootX, int rootY,
+            const std::vector<ui::Monitor>& monitors);
   void Hide();
   bool Shown() const { return shown_; }
 

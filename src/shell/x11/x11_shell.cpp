@@ -287,7 +287,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   void ShowNote(const std::string& utf8) override {
     if (!main_ || !tooltip_) return;
     const ui::ScreenRect r = main_->Rect();
-    tooltip_->Show(utf8, r.x + r.width / 3, r.y + r.height / 3);
+    tooltip_->Show(utf8, r.x + r.width / 3, r.y + r.height / 3, Monitors());
     main_->SetNoteText(utf8);
   }
   void CloseWindow() override { Close(); }
@@ -339,7 +339,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   void OpenMenu(int rootX, int rootY, Time time, bool byPress) {
     tooltip_->Hide();
     main_->SetNoteText("");
-    menu_->Open(rootX, rootY, menuChecks_, time, byPress);
+    menu_->Open(rootX, rootY, Monitors(), menuChecks_, time, byPress);
   }
 
   // While the menu is open, the pointer and the keys are its own.
@@ -571,7 +571,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
           break;
         case ui::ActionKind::ShowTip: {
           const std::string tip = controls_->TipUtf8(a.control);
-          if (!tip.empty()) tooltip_->Show(tip, a.at.x, a.at.y);
+          if (!tip.empty()) tooltip_->Show(tip, a.at.x, a.at.y, Monitors());
           break;
         }
         case ui::ActionKind::HideTip:

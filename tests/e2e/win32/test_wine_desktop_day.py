@@ -5,7 +5,6 @@ sleep, leaves it ticking."""
 
 import glob
 import os
-import subprocess
 import time
 import unittest
 
@@ -13,7 +12,6 @@ from win32_e2e import WineDesktop
 
 SECONDS = "标签_time1"
 KEEP_ABOVE = "菜单_总在最前"
-X11_DRIVER_KEY = r"HKCU\Software\Wine\X11 Driver"
 
 
 def cpu_ns(pid):
@@ -31,33 +29,6 @@ def cpu_ns(pid):
 def read(path):
     with open(path) as f:
         return f.read()
-
-
-def two_monitors(test, desk, width, height):
-    """Xephyr inside the test's Xvfb with two screens side by side joined by Xinerama, and
-    openbox. Wine takes its monitors from RandR, which reports one output there: told to take
-    them from Xinerama (for this test only), it sees the two."""
-    r, w = os.pipe()
-    desk._spawn(["Xephyr", "-displayfd", str(w), "-retro", "-nolisten", "tcp", "+xinerama",
-                 "-screen", "%dx%d" % (width, height), "-screen", "%dx%d" % (width, height)],
-                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    deadline = time.time() + 15
-    while not number.endswith(b"\n") and time.time() < deadline:
-        chunk = os.read(r, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(r)
-    if not number.strip():
-        raise RuntimeError("Xephyr did not start")
-    desk.display = ":" + number.decode().strip()
-    desk._start_openbox()
-    desk.reg("add", X11_DRIVER_KEY, "/v", "UseXRandR", "/d", "N", "/f")
-    test.addCleanup(desk.reg, "delete", X11_DRIVER_KEY, "/v", "UseXRandR", "/f")
-    # The Wine desktop of the prefix starts again, reading the setting.
-    subprocess.run(["wineserver", "-k"], env=dict(os.environ, **desk.wine_env))
 
 
 def start_kept_above(desk):
@@ -137,7 +108,7 @@ class StepAsideTest(unittest.TestCase):
 class TwoMonitorsTest(unittest.TestCase):
     def test_only_a_fullscreen_window_on_its_own_monitor_steps_it_aside(self):
         desk = WineDesktop.start(self, wm=False)
-        two_monitors(self, desk, 640, 480)
+        desk.two_monitors(640, 480)
         w = start_kept_above(desk)
         self.assertEqual(desk.ask("monitors"), "0 0 640 480, 640 0 640 480")
         x, y, _, _ = w.rect()

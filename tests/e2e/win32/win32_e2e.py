@@ -11,6 +11,7 @@ with SendInput and reads the widget's automation surface from another process.
     desk.key("esc")                       # esc, enter, tab, shift+tab, space
     w.wait_exit() -> exit code
     desk.state_file(), desk.reg("query", key)  # the prefix's state file, its registry
+    desk = WineDesktop.start(self, wm=False); desk.two_monitors(640, 480)  # two monitors
 
 Environment: DESKWATCH_EXE and DESKWATCH_DRIVER name the two programs, DESKWATCH_TRUST the
 one that trusts a test server's certificate in the prefix; the Wine prefix is
@@ -30,6 +31,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from deskwatch_e2e import Desktop, _die_with_parent, _stop  # noqa: E402
 
 WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+X11_DRIVER_KEY = r"HKCU\Software\Wine\X11 Driver"
 
 
 def _program(variable):
@@ -81,6 +83,33 @@ class WineDesktop(Desktop):
                 pass
         subprocess.run(["wineserver", "-k"], env=dict(os.environ, **self.wine_env),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def two_monitors(self, width, height):
+        """Two monitors of width x height side by side: Xephyr inside the test's Xvfb with two
+        screens joined by Xinerama, and openbox on it (start the desktop with wm=False). Wine
+        takes its monitors from RandR, which reports one output there: told to take them from
+        Xinerama (for this test only), it sees the two."""
+        r, w = os.pipe()
+        self._spawn(["Xephyr", "-displayfd", str(w), "-retro", "-nolisten", "tcp", "+xinerama",
+                     "-screen", "%dx%d" % (width, height), "-screen", "%dx%d" % (width, height)],
+                    pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        deadline = time.time() + 15
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(r)
+        if not number.strip():
+            raise RuntimeError("Xephyr did not start")
+        self.display = ":" + number.decode().strip()
+        self._start_openbox()
+        self.reg("add", X11_DRIVER_KEY, "/v", "UseXRandR", "/d", "N", "/f")
+        self.test.addCleanup(self.reg, "delete", X11_DRIVER_KEY, "/v", "UseXRandR", "/f")
+        # The Wine desktop of the prefix starts again, reading the setting.
+        subprocess.run(["wineserver", "-k"], env=dict(os.environ, **self.wine_env))
 
     def wine(self, *argv, env=None, **kw):
         e = dict(self.wine_env)
