@@ -3,6 +3,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -50,14 +51,16 @@ void TimerSet::CollectPollFds(std::vector<pollfd>& fds, std::vector<int>& owners
     owners.push_back(kClockWatch);
   }
   if (wakeFd_ < 0) return;
-  // An absolute time already past fires at once; all zeros would disarm instead.
+  // A wait, not an absolute time: under libfaketime (preloaded by the clock tests, monotonic
+  // clock not faked) an absolute monotonic time never fired and the clock stood still. One
+  // nanosecond for a time already past, as all zeros would disarm instead.
   itimerspec setting{};
   if (auto wake = book_.NextWakeNs()) {
-    const std::int64_t at = *wake > 0 ? *wake : 1;
-    setting.it_value = {static_cast<time_t>(at / kNsPerSecond),
-                        static_cast<long>(at % kNsPerSecond)};
+    const std::int64_t wait = std::max<std::int64_t>(*wake - clock_.SteadyNs(), 1);
+    setting.it_value = {static_cast<time_t>(wait / kNsPerSecond),
+                        static_cast<long>(wait % kNsPerSecond)};
   }
-  timerfd_settime(wakeFd_, TFD_TIMER_ABSTIME, &setting, nullptr);
+  timerfd_settime(wakeFd_, 0, &setting, nullptr);
   fds.push_back({wakeFd_, POLLIN, 0});
   owners.push_back(kWakeUp);
 }
