@@ -1,5 +1,7 @@
-// Timer semantics on real timerfds: one event after a blocked handler, not a backlog; whole
-// seconds on the turn of the wall-clock second; stopping; a set of the wall clock reported.
+// The X11 port of the timer book on real timerfds: the one wake-up is armed again after a
+// blocked handler (one event, not a backlog); whole seconds on the turn of the wall-clock
+// second; stopping; a set of the wall clock reported. The book's rules have their own table
+// (tests/shell_front).
 #include "shell/x11/timers.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,8 @@
 namespace dw::x11 {
 namespace {
 
-// Waits up to `ms` for timer `id`; true when it delivered an event.
+// Runs the poll loop up to `ms` as the shell does; true when timer `id` delivered an event
+// (TimerSet::kClockWatch: when the wall clock was reported set).
 bool WaitFor(TimerSet& timers, int id, int ms) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < until) {
@@ -26,8 +29,16 @@ bool WaitFor(TimerSet& timers, int id, int ms) {
                                     until - std::chrono::steady_clock::now())
                                     .count());
     if (poll(fds.data(), fds.size(), left > 0 ? left : 0) <= 0) return false;
-    for (std::size_t i = 0; i < fds.size(); ++i)
-      if ((fds[i].revents & POLLIN) && timers.Consume(owners[i]) && owners[i] == id) return true;
+    bool delivered = false;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (!(fds[i].revents & POLLIN)) continue;
+      if (owners[i] == TimerSet::kClockWatch) {
+        delivered |= timers.ClockWasSet() && id == TimerSet::kClockWatch;
+      } else {
+        for (int timer : timers.Due()) delivered |= timers.Deliver(timer) && timer == id;
+      }
+    }
+    if (delivered) return true;
   }
   return false;
 }

@@ -1,14 +1,14 @@
-// The periodic timers of the control model on the system's window timers (WM_TIMER to the
-// main window). Timers of whole seconds keep to the wall-clock second (ui/interaction/
-// timer_schedule.h): each is a one-shot timer to its next due moment, armed again once it
-// fired, and put back on the grid when the system's clock is set. A timer that fell behind
-// while a handler blocked delivers one event, not a backlog.
+// The timers of the Win32 shell: the timer book (shell/front/timer_book.h) decides, and this
+// port wakes the message loop for it with one system timer (WM_TIMER to the main window),
+// armed again after every change to the book for its next timer.
 #pragma once
 
 #include "shell/win32/windows.h"
 
 #include <cstdint>
-#include <map>
+#include <vector>
+
+#include "shell/front/timer_book.h"
 
 namespace dw::win32 {
 
@@ -19,37 +19,35 @@ class TimerSet {
   TimerSet(const TimerSet&) = delete;
   TimerSet& operator=(const TimerSet&) = delete;
 
-  // Gives timer `id` (0 or more) a new period as of now (0: stopped); its first event comes
-  // one period later (aligned timers: on the nearest turn of the second).
+  // The book's timers (shell/front/timer_book.h).
   void SetPeriod(int id, int periodMs);
-  // One-shot delay on timer `id`, replacing any before.
   void SetOnce(int id, int delayMs);
   void Cancel(int id);
-  // A held timer is not waited on: it comes due at most once meanwhile, and that one event
-  // is delivered as soon as it is released.
   void Hold(int id, bool held);
-  // The system's clock was set: aligned timers go back on the second grid.
+  // The system's clock was set or the system resumed: aligned timers go back on the grid.
   void ClockChanged();
 
-  // WM_TIMER came for the system timer `systemId`: the timer's id when its event is to be
-  // delivered now, once; -1 when not (early, held, or not ours).
-  int Fired(UINT_PTR systemId);
+  // WM_TIMER came for the system timer `systemId`: the timers due now, earliest first (none
+  // when it is not ours). Deliver each in turn.
+  std::vector<int> Fired(UINT_PTR systemId);
+  // True when the event of timer `id` is to run now, once.
+  bool Deliver(int id);
 
  private:
-  struct Timer {
-    int periodMs = 0;
-    bool aligned = false;
-    bool once = false;
-    bool held = false;
-    std::int64_t dueReal = 0;  // aligned: when the event is due, wall clock (ns)
+  class SystemClock final : public shell::front::TimerClock {
+   public:
+    SystemClock();
+    std::int64_t SteadyNs() const override;
+    std::int64_t WallNs() const override;
+
+   private:
+    std::int64_t frequency_ = 1;  // performance counter ticks per second
   };
-  void Arm(int id, Timer& t);
+  void Arm();
 
   HWND target_;
-  std::map<int, Timer> timers_;
+  SystemClock clock_;
+  shell::front::TimerBook book_{clock_};
 };
-
-// The wall clock in nanoseconds since 1970.
-std::int64_t WallClockNs();
 
 }  // namespace dw::win32

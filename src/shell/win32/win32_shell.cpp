@@ -546,8 +546,16 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
 
   void Timer(WPARAM systemId) {
     if (!timers_) return;
-    const int id = timers_->Fired(systemId);
-    if (id < 0) return;
+    bool delivered = false;
+    for (int id : timers_->Fired(systemId)) {
+      if (!running_ || !timers_ || !timers_->Deliver(id)) continue;
+      delivered = true;
+      TimerEvent(id);
+    }
+    if (delivered) Paint();
+  }
+
+  void TimerEvent(int id) {
     if (id == kTipTimer) {
       Execute(interaction_->TipTimerExpired());
     } else if (id == kWakeTimer) {
@@ -559,7 +567,6 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
       CheckForeground(true);
     } else if (events_)
       events_->OnControlEvent(id, ControlEvent::Periodic);
-    Paint();
   }
 
   // Minimised, the session locked or stepped aside for a fullscreen program: the animation

@@ -3,34 +3,37 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
-
-#include "ui/interaction/timer_schedule.h"
 
 namespace dw::x11 {
 
 namespace {
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
 std::int64_t Now(clockid_t clock) {
   timespec ts{};
   clock_gettime(clock, &ts);
-  return std::int64_t{ts.tv_sec} * ui::kNsPerSecond + ts.tv_nsec;
-}
-timespec ToTimespec(std::int64_t ns) {
-  if (ns < 1) ns = 1;  // 0 would disarm
-  return timespec{static_cast<time_t>(ns / ui::kNsPerSecond),
-                  static_cast<long>(ns % ui::kNsPerSecond)};
+  return std::int64_t{ts.tv_sec} * kNsPerSecond + ts.tv_nsec;
 }
 }  // namespace
 
+std::int64_t TimerSet::SystemClock::SteadyNs() const {
+  return Now(CLOCK_MONOTONIC);
+}
+std::int64_t TimerSet::SystemClock::WallNs() const {
+  return Now(CLOCK_REALTIME);
+}
+
 TimerSet::TimerSet() {
+  wakeFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   watchFd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
   ArmWatch();
 }
 
 TimerSet::~TimerSet() {
-  for (auto& [id, t] : timers_)
-    if (t.fd >= 0) close(t.fd);
+  if (wakeFd_ >= 0) close(wakeFd_);
   if (watchFd_ >= 0) close(watchFd_);
 }
 
@@ -38,113 +41,47 @@ void TimerSet::ArmWatch() {
   if (watchFd_ < 0) return;
   // Far in the future; it only exists to be cancelled when the wall clock is set.
   itimerspec setting{};
-  setting.it_value.tv_sec = Now(CLOCK_REALTIME) / ui::kNsPerSecond + 10LL * 365 * 86400;
+  setting.it_value.tv_sec = Now(CLOCK_REALTIME) / kNsPerSecond + 10LL * 365 * 86400;
   timerfd_settime(watchFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &setting, nullptr);
 }
 
-void TimerSet::ArmAligned(Timer& t, std::int64_t dueReal) {
-  // Armed on the monotonic clock with the wait measured on the wall clock: the handler
-  // reads the wall clock, and a monotonic wait cannot fire early or in a storm when the two
-  // disagree (a clock being set, a faked clock).
-  std::int64_t wait = dueReal - Now(CLOCK_REALTIME);
-  t.dueReal = dueReal;
-  t.dueMono = Now(CLOCK_MONOTONIC) + (wait > 0 ? wait : 0);
-  itimerspec setting{};
-  setting.it_value = ToTimespec(wait);
-  timerfd_settime(t.fd, 0, &setting, nullptr);
-}
-
-void TimerSet::SetPeriod(int id, int periodMs) {
-  Timer& t = timers_[id];
-  if (t.fd < 0) t.fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-  if (t.fd < 0) return;
-  t.periodMs = periodMs > 0 ? periodMs : 0;
-  t.once = false;
-  t.aligned = ui::AlignsToSecond(t.periodMs);
-  itimerspec setting{};
-  if (t.periodMs == 0) {
-    timerfd_settime(t.fd, 0, &setting, nullptr);
-    return;
-  }
-  if (t.aligned) {
-    ArmAligned(t, ui::FirstAlignedDue(Now(CLOCK_REALTIME), t.periodMs));
-    return;
-  }
-  setting.it_value = ToTimespec(std::int64_t{t.periodMs} * 1'000'000);
-  setting.it_interval = setting.it_value;
-  timerfd_settime(t.fd, 0, &setting, nullptr);
-}
-
-void TimerSet::SetOnce(int id, int delayMs) {
-  Timer& t = timers_[id];
-  if (t.fd < 0) t.fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-  if (t.fd < 0) return;
-  t.periodMs = 0;
-  t.aligned = false;
-  t.once = true;
-  itimerspec setting{};
-  setting.it_value = ToTimespec(std::int64_t{delayMs} * 1'000'000);
-  timerfd_settime(t.fd, 0, &setting, nullptr);
-}
-
-void TimerSet::Cancel(int id) {
-  auto it = timers_.find(id);
-  if (it == timers_.end() || it->second.fd < 0) return;
-  itimerspec setting{};
-  timerfd_settime(it->second.fd, 0, &setting, nullptr);
-  it->second.periodMs = 0;
-  it->second.once = false;
-}
-
-void TimerSet::Hold(int id, bool held) {
-  timers_[id].held = held;  // kept for a timer that gets its period later
-}
-
-void TimerSet::CollectPollFds(std::vector<pollfd>& fds, std::vector<int>& owners) const {
+void TimerSet::CollectPollFds(std::vector<pollfd>& fds, std::vector<int>& owners) {
   if (watchFd_ >= 0) {
     fds.push_back({watchFd_, POLLIN, 0});
     owners.push_back(kClockWatch);
   }
-  for (const auto& [id, t] : timers_) {
-    if (t.fd < 0 || (t.periodMs == 0 && !t.once) || t.held) continue;
-    fds.push_back({t.fd, POLLIN, 0});
-    owners.push_back(id);
+  if (wakeFd_ < 0) return;
+  // A wait, not an absolute time: under libfaketime (preloaded by the clock tests, monotonic
+  // clock not faked) an absolute monotonic time never fired and the clock stood still. One
+  // nanosecond for a time already past, as all zeros would disarm instead.
+  itimerspec setting{};
+  if (auto wake = book_.NextWakeNs()) {
+    const std::int64_t wait = std::max<std::int64_t>(*wake - clock_.SteadyNs(), 1);
+    setting.it_value = {static_cast<time_t>(wait / kNsPerSecond),
+                        static_cast<long>(wait % kNsPerSecond)};
   }
+  timerfd_settime(wakeFd_, 0, &setting, nullptr);
+  fds.push_back({wakeFd_, POLLIN, 0});
+  owners.push_back(kWakeUp);
 }
 
-void TimerSet::Realign() {
-  std::int64_t nowReal = Now(CLOCK_REALTIME), nowMono = Now(CLOCK_MONOTONIC);
-  for (auto& [id, t] : timers_)
-    if (t.aligned && t.periodMs > 0) ArmAligned(t, ui::RealignedDue(nowReal, t.dueMono - nowMono));
-}
-
-bool TimerSet::Consume(int id) {
-  if (id == kClockWatch) {
-    std::uint64_t n = 0;
-    if (read(watchFd_, &n, sizeof n) < 0 && errno == ECANCELED) {
-      ArmWatch();
-      Realign();
-      return true;
-    }
-    return false;
-  }
-  auto it = timers_.find(id);
-  if (it == timers_.end() || it->second.fd < 0) return false;
-  Timer& t = it->second;
-  std::uint64_t expirations = 0;
-  if (read(t.fd, &expirations, sizeof expirations) != sizeof expirations || expirations == 0)
-    return false;
-  if (t.once) {
-    t.once = false;
+bool TimerSet::ClockWasSet() {
+  std::uint64_t n = 0;
+  if (watchFd_ >= 0 && read(watchFd_, &n, sizeof n) < 0 && errno == ECANCELED) {
+    ArmWatch();
+    book_.ClockChanged();
     return true;
   }
-  if (t.periodMs == 0) return false;
-  if (t.aligned) {
-    // The next one is armed before the handler runs: if the handler blocks past it, it is
-    // delivered once right after, then the grid goes on.
-    ArmAligned(t, ui::NextAlignedDue(t.dueReal, Now(CLOCK_REALTIME), t.periodMs));
+  return false;
+}
+
+std::vector<int> TimerSet::Due() {
+  // Drained so that it waits again; the book, not the count, says what is due.
+  if (wakeFd_ >= 0) {
+    std::uint64_t expirations = 0;
+    [[maybe_unused]] ssize_t got = read(wakeFd_, &expirations, sizeof expirations);
   }
-  return true;  // however many periods passed, one event
+  return book_.DueNow();
 }
 
 }  // namespace dw::x11

@@ -1,14 +1,15 @@
-// The periodic timers of the control model on timerfds, so that an idle widget sleeps in
-// poll(). Timers of whole seconds keep to the wall-clock second (ui/interaction/
-// timer_schedule.h); a watch on the wall clock puts them back on the grid when the clock is
-// set. A timer that fell behind while a handler blocked delivers one event, not a backlog.
+// The timers of the X11 shell: the timer book (shell/front/timer_book.h) decides, and this
+// port wakes the poll loop for it with one timerfd on the monotonic clock, so that an idle
+// widget sleeps in poll(), and watches the wall clock (a timerfd cancelled when the clock is
+// set) so that the timers of whole seconds go back on the grid.
 #pragma once
 
 #include <poll.h>
 
 #include <cstdint>
-#include <map>
 #include <vector>
+
+#include "shell/front/timer_book.h"
 
 namespace dw::x11 {
 
@@ -19,42 +20,38 @@ class TimerSet {
   TimerSet(const TimerSet&) = delete;
   TimerSet& operator=(const TimerSet&) = delete;
 
-  // Gives timer `id` a new period as of now (0: stopped); its first event comes one period
-  // later (aligned timers: on the nearest turn of the second).
-  void SetPeriod(int id, int periodMs);
-  // One-shot delay on timer `id` (for the backend's own timing), replacing any before.
-  void SetOnce(int id, int delayMs);
-  void Cancel(int id);
-  // A held timer is not waited on: it comes due at most once meanwhile, and that one event
-  // is delivered as soon as it is released.
-  void Hold(int id, bool held);
+  // The book's timers (shell/front/timer_book.h).
+  void SetPeriod(int id, int periodMs) { book_.SetPeriod(id, periodMs); }
+  void SetOnce(int id, int delayMs) { book_.SetOnce(id, delayMs); }
+  void Cancel(int id) { book_.Cancel(id); }
+  void Hold(int id, bool held) { book_.Hold(id, held); }
 
-  // The owner id of the watch on the wall clock among the descriptors.
+  // The owners of the two descriptors among those of the poll loop.
   static constexpr int kClockWatch = -1;
+  static constexpr int kWakeUp = -5;
 
-  // Adds the descriptors to wait on; `owners` gets the timer id of each (kClockWatch: the
-  // watch on the wall clock).
-  void CollectPollFds(std::vector<pollfd>& fds, std::vector<int>& owners) const;
-  // The descriptor of timer `id` (or the watch) became readable: true when the timer's event
-  // is to be delivered now, once; for the watch, true when the wall clock was set (the
-  // timers of whole seconds are back on the grid and the watch is armed again).
-  bool Consume(int id);
+  // Arms the wake-up for the book's next timer and adds the descriptors to wait on; `owners`
+  // gets kWakeUp or kClockWatch for each.
+  void CollectPollFds(std::vector<pollfd>& fds, std::vector<int>& owners);
+  // The watch became readable: true when the wall clock was set (the timers of whole seconds
+  // are back on the grid and the watch is armed again).
+  bool ClockWasSet();
+  // The wake-up became readable: the timers due now, earliest first. Deliver each in turn.
+  std::vector<int> Due();
+  // True when the event of timer `id` is to run now, once.
+  bool Deliver(int id) { return book_.Deliver(id); }
 
  private:
-  struct Timer {
-    int fd = -1;
-    int periodMs = 0;
-    bool aligned = false;
-    bool once = false;
-    bool held = false;
-    std::int64_t dueReal = 0;  // aligned: when the event is due, wall clock
-    std::int64_t dueMono = 0;  // aligned: the same moment on the monotonic clock
+  class SystemClock final : public shell::front::TimerClock {
+   public:
+    std::int64_t SteadyNs() const override;
+    std::int64_t WallNs() const override;
   };
-  void ArmAligned(Timer& t, std::int64_t dueReal);
   void ArmWatch();
-  void Realign();
 
-  std::map<int, Timer> timers_;
+  SystemClock clock_;
+  shell::front::TimerBook book_{clock_};
+  int wakeFd_ = -1;
   int watchFd_ = -1;
 };
 

@@ -206,22 +206,12 @@ class X11Shell final : public Shell, public ui::ControlObserver {
           }
           continue;
         }
-        if (!timers_.Consume(id)) continue;
         if (id == x11::TimerSet::kClockWatch) {
-          events_->OnClockChanged(false);
-        } else if (id == kNetworkSettleTimer) {
-          networkPending_ = false;
-          events_->OnNetworkChanged();
-        } else if (id == kTipTimer)
-          Execute(interaction_->TipTimerExpired());
-        else if (id == kMoveSettleTimer)
-          MoveSettled();
-        else if (id == kMapCheckTimer)
-          CheckMapped();
-        else if (id == kWakeTimer) {
-          if (auto work = std::move(wake_)) work();
-        } else
-          events_->OnControlEvent(id, ControlEvent::Periodic);
+          if (timers_.ClockWasSet()) events_->OnClockChanged(false);
+        } else if (id == x11::TimerSet::kWakeUp) {
+          for (int timer : timers_.Due())
+            if (running_ && timers_.Deliver(timer)) TimerEvent(timer);
+        }
       }
     }
     events_ = nullptr;
@@ -538,6 +528,22 @@ class X11Shell final : public Shell, public ui::ControlObserver {
     steppedAside_ = aside;
     main_->StepAside(aside);
     controls_->SetOutOfSight(aside);
+  }
+
+  void TimerEvent(int id) {
+    if (id == kNetworkSettleTimer) {
+      networkPending_ = false;
+      events_->OnNetworkChanged();
+    } else if (id == kTipTimer)
+      Execute(interaction_->TipTimerExpired());
+    else if (id == kMoveSettleTimer)
+      MoveSettled();
+    else if (id == kMapCheckTimer)
+      CheckMapped();
+    else if (id == kWakeTimer) {
+      if (auto work = std::move(wake_)) work();
+    } else
+      events_->OnControlEvent(id, ControlEvent::Periodic);
   }
 
   void UpdateHeldTimers() {
