@@ -3,8 +3,8 @@
 // promises a stale period; the down button keeps working at 121 minutes.
 #include "adjust/adjust.h"
 #include "platform/codepage.h"
-#include "shell/desktop.h"
 #include "text/toolkit.h"
+#include "ui/desktop.h"
 #include "ui/main_layout.h"
 
 namespace dw {

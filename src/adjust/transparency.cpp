@@ -2,7 +2,7 @@
 // applied range 10..255, so a click past either end changes nothing and the buttons never
 // build up clicks that must be paid back before the window reacts again.
 #include "adjust/adjust.h"
-#include "shell/desktop.h"
+#include "ui/desktop.h"
 
 namespace dw {
 namespace {

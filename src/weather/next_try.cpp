@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/clock.h"
-#include "shell/desktop.h"
+#include "ui/desktop.h"
 #include "ui/main_layout.h"
 #include "ui/widget.h"
 #include "weather/refresh_weather.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/inet.h"
-#include "shell/desktop.h"
 #include "shell/gui_thread.h"
+#include "ui/desktop.h"
 
 namespace dw::testing {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/desktop.h"
 #include "shell/win32/bitmap.h"
 #include "text/values.h"
+#include "ui/desktop.h"
 #include "ui/layout.h"
 #include "ui/placement.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/desktop.h"
 #include "shell/x11/atoms.h"
 #include "shell/x11/canvas.h"
 #include "text/values.h"
+#include "ui/desktop.h"
 #include "ui/layout.h"
 #include "ui/placement.h"
 

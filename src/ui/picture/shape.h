@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "shell/desktop.h"
 #include "text/values.h"
+#include "ui/desktop.h"
 #include "ui/layout.h"
 #include "ui/picture/picture.h"
 

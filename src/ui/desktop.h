@@ -1,5 +1,6 @@
-// The window system's services that handlers call directly. The X11 backend implements
-// them on the main window; tests use a recording fake.
+// The window system's services that handlers call directly, declared here below the handlers
+// so that they need nothing from above them. Each shell implements them on its main window
+// (shell::Shell is one); tests use a recording fake.
 #pragma once
 
 #include <functional>
