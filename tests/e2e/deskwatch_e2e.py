@@ -22,6 +22,7 @@ closed local port unless the test gives its own.
 
 Desktop.start(test, wm=True)          private display; .display is ":N"
 Desktop.run(*argv) / .tool(...)       run an X client on it (xprop, xdotool, ...) -> stdout
+Desktop.start_x_server(argv)          another X server (a nested Xephyr) becomes the display
 Desktop.start_widget(env=None, faketime=None, search_host="127.0.0.1:9", wait=True, wrap=None)
                                       faketime: a libfaketime start time such as "@2024-02-10 23:59:58"
                                       wrap: argv put before the binary's (env -u, unshare, ...)
@@ -192,10 +193,15 @@ class Desktop:
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def _start_xvfb(self):
+        self.start_x_server(["Xvfb", "-screen", "0", "%dx%dx24" % (self.WIDTH, self.HEIGHT),
+                             "-retro", "-nolisten", "tcp"])
+
+    def start_x_server(self, argv):
+        """Starts an X server (Xvfb, or an Xephyr nested in this one) on a display number it
+        picks itself, and makes it this desktop's display."""
         r, w = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(w), "-screen", "0",
-                     "%dx%dx24" % (self.WIDTH, self.HEIGHT), "-retro", "-nolisten", "tcp"],
-                    pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._spawn([argv[0], "-displayfd", str(w)] + list(argv[1:]), pass_fds=(w,),
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
         deadline = time.time() + 15
@@ -206,7 +212,7 @@ class Desktop:
             number += chunk
         os.close(r)
         if not number.strip():
-            raise RuntimeError("Xvfb did not start")
+            raise RuntimeError("%s did not start" % argv[0])
         self.display = ":" + number.decode().strip()
 
     def _start_openbox(self):

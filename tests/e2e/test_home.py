@@ -266,22 +266,8 @@ class Menu(unittest.TestCase):
 def nested_resizable_display(desk, width, height):
     """Xephyr inside the test's Xvfb, with openbox: a screen whose size xrandr can change
     while the widget runs (Xvfb's cannot)."""
-    r, w = os.pipe()
-    desk._spawn(["Xephyr", "-displayfd", str(w), "-resizeable", "-retro", "-nolisten", "tcp",
-                 "-screen", "%dx%d" % (width, height)],
-                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    deadline = time.time() + 15
-    while not number.endswith(b"\n") and time.time() < deadline:
-        chunk = os.read(r, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(r)
-    if not number.strip():
-        raise RuntimeError("Xephyr did not start")
-    desk.display = ":" + number.decode().strip()
+    desk.start_x_server(["Xephyr", "-resizeable", "-retro", "-nolisten", "tcp",
+                         "-screen", "%dx%d" % (width, height)])
     desk._start_openbox()
 
 

@@ -56,14 +56,8 @@ class StepAsideTest(unittest.TestCase):
 
     def keep_above_checked(self):
         """The menu's check of 总在最前, opened by a right click on the face and closed."""
-        desk, (x, y, _, _) = self.desk, self.w.rect()
-        desk.ask("move %d %d" % (x + 170, y + 60))
-        time.sleep(0.1)
-        desk.ask("rdown")
-        time.sleep(0.05)
-        desk.ask("rup")
-        items = self.w.wait_for(lambda: (lambda m: m if m != "none" else None)(desk.ask("menu")),
-                                5)
+        desk = self.desk
+        items = self.w.open_menu()
         self.assertTrue(items, "no menu opened")
         desk.key("esc")
         self.assertTrue(self.w.wait_for(lambda: desk.ask("menu") == "none", 5))
@@ -171,13 +165,7 @@ class DesktopOwnerTest(unittest.TestCase):
             self.assertEqual(desk.ask("broadcast taskbar"), "ok")
             self.assertTrue(w.wait_for(lambda: desk.ask("owner") == "Progman", 3))
         # Neither above nor below: its own invisible owner again, off the taskbar.
-        x, y, _, _ = w.rect()
-        desk.ask("move %d %d" % (x + 170, y + 60))
-        time.sleep(0.1)
-        desk.ask("rdown")
-        time.sleep(0.05)
-        desk.ask("rup")
-        self.assertTrue(w.wait_for(lambda: desk.ask("menu") != "none", 5))
+        self.assertTrue(w.open_menu(), "no menu opened")
         self.assertEqual(desk.ask("choose 菜单_总在最后"), "ok")
         self.assertTrue(w.wait_for(lambda: desk.ask("owner") == "deskwatch.owner", 3),
                         desk.ask("owner"))

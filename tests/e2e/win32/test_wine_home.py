@@ -78,13 +78,7 @@ class MenuTest(unittest.TestCase):
     def open_menu(self):
         """A right click on the face (SendInput); the open menu's items and checks."""
         desk = self.desk
-        desk.ask("move %d %d" % (self.x0 + 170, self.y0 + 60))
-        time.sleep(0.1)
-        desk.ask("rdown")
-        time.sleep(0.05)
-        desk.ask("rup")
-        items = self.w.wait_for(lambda: (lambda m: m if m != "none" else None)(desk.ask("menu")),
-                                5)
+        items = self.w.open_menu()
         self.assertTrue(items, "no menu opened")
         # The menu opened under the pointer, which may highlight an item as it shows: the
         # pointer leaves it, so the keys alone choose.

@@ -5,6 +5,7 @@ with SendInput and reads the widget's automation surface from another process.
     desk = WineDesktop.start(self)        # private Xvfb + openbox, the shared throw-away prefix
     w = desk.start_widget()               # --reset first, then the widget; waits for its window
     w.text("标签_time"), w.tip(name)       # WM_GETTEXT / the published tip
+    w.open_menu() -> "name=1 ..." | None  # a right click on the face, the menu's items
     w.state() -> dict, w.focus()          # the state line, the focused control's name
     w.rect(), w.region(), w.in_region(x, y), w.alpha()
     w.click(name) / desk.ask("click X Y") # real pointer input
@@ -89,22 +90,9 @@ class WineDesktop(Desktop):
         screens joined by Xinerama, and openbox on it (start the desktop with wm=False). Wine
         takes its monitors from RandR, which reports one output there: told to take them from
         Xinerama (for this test only), it sees the two."""
-        r, w = os.pipe()
-        self._spawn(["Xephyr", "-displayfd", str(w), "-retro", "-nolisten", "tcp", "+xinerama",
-                     "-screen", "%dx%d" % (width, height), "-screen", "%dx%d" % (width, height)],
-                    pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        deadline = time.time() + 15
-        while not number.endswith(b"\n") and time.time() < deadline:
-            chunk = os.read(r, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(r)
-        if not number.strip():
-            raise RuntimeError("Xephyr did not start")
-        self.display = ":" + number.decode().strip()
+        self.start_x_server(["Xephyr", "-retro", "-nolisten", "tcp", "+xinerama",
+                             "-screen", "%dx%d" % (width, height),
+                             "-screen", "%dx%d" % (width, height)])
         self._start_openbox()
         self.reg("add", X11_DRIVER_KEY, "/v", "UseXRandR", "/d", "N", "/f")
         self.test.addCleanup(self.reg, "delete", X11_DRIVER_KEY, "/v", "UseXRandR", "/f")
@@ -248,6 +236,17 @@ class WineWidget:
     def click(self, name):
         x, y = self.centre_of(name)
         self.ask("click %d %d" % (x, y))
+
+    def open_menu(self):
+        """A right click on the face (SendInput); the open menu's items and checks
+        ("name=1|0 ..."), or None when no menu opened."""
+        x, y, _, _ = self.rect()
+        self.ask("move %d %d" % (x + 170, y + 60))
+        time.sleep(0.1)
+        self.ask("rdown")
+        time.sleep(0.05)
+        self.ask("rup")
+        return self.wait_for(lambda: (lambda m: m if m != "none" else None)(self.ask("menu")), 5)
 
     def raised_edge(self, name, timeout=3):
         """Rows of a button's light top edge and dark bottom edge, in its middle, once the
