@@ -2,6 +2,8 @@
 
 #include <X11/Xatom.h>
 
+#include "shell/x11/window_property.h"
+
 namespace dw::x11 {
 
 namespace {
@@ -57,16 +59,8 @@ bool FullscreenWatch::Handle(const XEvent& e) {
 }
 
 void FullscreenWatch::Follow() {
-  Window active = None;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, root_, atoms_.netActiveWindow, 0, 1, False, XA_WINDOW, &type,
-                         &format, &count, &after, &data) == Success &&
-      data && format == 32 && count == 1)
-    active = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
-  if (data) XFree(data);
+  const auto named = Format32Property(display_, root_, atoms_.netActiveWindow, XA_WINDOW, 1);
+  Window active = named.size() == 1 ? static_cast<Window>(named[0]) : None;
   if (active == own_) active = None;
   if (active != followed_) {
     if (followed_ != None) XSelectInput(display_, followed_, NoEventMask);
@@ -89,18 +83,8 @@ void FullscreenWatch::Read() {
   if (!XTranslateCoordinates(display_, followed_, root_, 0, 0, &x, &y, &child)) return;
   ui::ActiveWindow window;
   window.area = {x, y, attributes.width, attributes.height};
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, followed_, atoms_.netWmState, 0, 64, False, XA_ATOM, &type,
-                         &format, &count, &after, &data) == Success &&
-      data && format == 32) {
-    const auto* states = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = 0; i < count; ++i)
-      if (static_cast<Atom>(states[i]) == atoms_.netWmStateFullscreen) window.saysFullscreen = true;
-  }
-  if (data) XFree(data);
+  for (unsigned long state : Format32Property(display_, followed_, atoms_.netWmState, XA_ATOM, 64))
+    if (static_cast<Atom>(state) == atoms_.netWmStateFullscreen) window.saysFullscreen = true;
   active_ = window;
 }
 

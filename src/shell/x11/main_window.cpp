@@ -5,6 +5,7 @@
 #include <X11/extensions/shape.h>
 #include <unistd.h>
 
+#include "shell/x11/window_property.h"
 #include "ui/picture/geometry.h"
 #include "ui/picture/picture.h"
 
@@ -299,20 +300,10 @@ void MainWindow::SetNoteText(const std::string& utf8) {
 }
 
 bool MainWindow::WindowManagerCanMove() {
-  Atom type;
-  int format;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool found = false;
-  if (XGetWindowProperty(display_, DefaultRootWindow(display_), atoms_.netSupported, 0, 4096, False,
-                         XA_ATOM, &type, &format, &n, &after, &data) == Success &&
-      data && format == 32) {
-    Atom* list = reinterpret_cast<Atom*>(data);
-    for (unsigned long i = 0; i < n; ++i)
-      if (list[i] == atoms_.netWmMoveresize) found = true;
-  }
-  if (data) XFree(data);
-  return found;
+  for (unsigned long atom :
+       Format32Property(display_, DefaultRootWindow(display_), atoms_.netSupported, XA_ATOM, 4096))
+    if (atom == atoms_.netWmMoveresize) return true;
+  return false;
 }
 
 void MainWindow::StartDrag(int rootX, int rootY, Time time) {

@@ -4,6 +4,8 @@
 // moment cannot both become the first. The running widget's window is found by its class
 // (WM_CLASS "deskwatch") and the process id it shares with the selection owner window.
 #include "shell/x11/single_instance.h"
+// Before the X headers: it brings the backend's own Xlib wrapper.
+#include "shell/x11/window_property.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -56,35 +58,14 @@ Time ServerTime(Display* display, Window window) {
 
 // A CARDINAL property's first value, or 0.
 unsigned long CardinalOf(Display* display, Window window, Atom property) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  unsigned long value = 0;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) == Success &&
-      data != nullptr && format == 32 && count == 1) {
-    value = *reinterpret_cast<unsigned long*>(data);
-  }
-  if (data) XFree(data);
-  return value;
+  const auto values = Format32Property(display, window, property, XA_CARDINAL, 1);
+  return values.size() == 1 ? values[0] : 0;
 }
 
 // A window's list-of-WINDOW property, e.g. the window manager's _NET_CLIENT_LIST.
 std::vector<Window> WindowsOf(Display* display, Window window, Atom property) {
-  std::vector<Window> windows;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 4096, False, XA_WINDOW, &type, &format,
-                         &count, &after, &data) == Success &&
-      data != nullptr && format == 32) {
-    const auto* ids = reinterpret_cast<unsigned long*>(data);
-    windows.assign(ids, ids + count);
-  }
-  if (data) XFree(data);
-  return windows;
+  const auto ids = Format32Property(display, window, property, XA_WINDOW, 4096);
+  return std::vector<Window>(ids.begin(), ids.end());
 }
 
 std::vector<Window> ChildrenOf(Display* display, Window window) {
@@ -130,19 +111,10 @@ Window FindWidgetWindow(Display* display, Window root, unsigned long pid) {
 }
 
 bool ManagerSupports(Display* display, Window root, Atom hint) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool found = false;
-  if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096,
-                         False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-      data != nullptr && format == 32) {
-    const auto* atoms = reinterpret_cast<unsigned long*>(data);
-    for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == hint;
-  }
-  if (data) XFree(data);
-  return found;
+  for (unsigned long atom : Format32Property(
+           display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 4096))
+    if (atom == hint) return true;
+  return false;
 }
 
 // Brings the widget to the front, once its window shows: through the window manager when it has one
