@@ -62,6 +62,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -164,58 +165,59 @@ void Key(WORD vk, bool shift) {
   Send(keys.data(), static_cast<int>(keys.size()));
 }
 
-// The cover: a plain top-level window on a thread of its own, which keeps it drawn.
-HWND g_cover = nullptr;
-
-LRESULT CALLBACK CoverProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+// A window filled with one colour (0x00BBGGRR).
+template <COLORREF kColour>
+LRESULT CALLBACK SolidProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(w, &ps);
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    FillRect(dc, &ps.rcPaint, red);
-    DeleteObject(red);
+    HBRUSH brush = CreateSolidBrush(kColour);
+    FillRect(dc, &ps.rcPaint, brush);
+    DeleteObject(brush);
     EndPaint(w, &ps);
     return 0;
   }
   return DefWindowProcW(w, msg, wp, lp);
 }
 
-void Cover(int x, int y, int w, int h) {
+// A top-level window on a thread of its own, which keeps it drawn and answering like another
+// program's window; the thread ends with the window (closed by WM_CLOSE from anywhere).
+HWND WindowOfItsOwn(const wchar_t* cls, WNDPROC proc, DWORD exStyle, DWORD style,
+                    const wchar_t* title, int x, int y, int w, int h, bool foreground) {
+  // Shared with the thread, which may outlive a wait that gave up.
+  auto made = std::make_shared<HWND>(nullptr);
   HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   std::thread([=] {
     WNDCLASSW wc{};
-    wc.lpfnWndProc = CoverProc;
+    wc.lpfnWndProc = proc;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"dwdrive.cover";
+    wc.lpszClassName = cls;
     RegisterClassW(&wc);
-    // An ordinary window with a caption, which the window manager manages as any other.
-    g_cover = CreateWindowExW(0, L"dwdrive.cover", L"cover", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y,
-                              w, h, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND window = CreateWindowExW(exStyle, cls, title, style, x, y, w, h, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
+    if (window && foreground) SetForegroundWindow(window);
+    *made = window;
     SetEvent(ready);
     MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+    while (window && GetMessageW(&m, nullptr, 0, 0) > 0) {
+      DispatchMessageW(&m);
+      if (!IsWindow(window)) break;
+    }
   }).detach();
-  WaitForSingleObject(ready, 10000);
+  const bool done = WaitForSingleObject(ready, 10000) == WAIT_OBJECT_0;
+  if (!done) return nullptr;  // the event stays with a thread that may still set it
   CloseHandle(ready);
+  return *made;
 }
 
-// The popup: a borderless window on a thread of its own, like a game or a slide show that
-// has taken the screen.
+// The cover: an ordinary window with a caption, solid red, which the window manager manages as
+// any other.
+HWND g_cover = nullptr;
+// The popup: a borderless window, solid blue, like a game or a slide show that has taken the
+// screen.
 HWND g_popup = nullptr;
-
-LRESULT CALLBACK PopupProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w, &ps);
-    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
-    FillRect(dc, &ps.rcPaint, blue);
-    DeleteObject(blue);
-    EndPaint(w, &ps);
-    return 0;
-  }
-  if (msg == WM_DESTROY) PostQuitMessage(0);
-  return DefWindowProcW(w, msg, wp, lp);
-}
+// A window of the desktop's class, for a system without a shell of its own.
+HWND g_desktop = nullptr;
 
 void Popup(int x, int y, int w, int h) {
   if (g_popup) {
@@ -223,53 +225,8 @@ void Popup(int x, int y, int w, int h) {
     SetForegroundWindow(g_popup);
     return;
   }
-  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  std::thread([=] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = PopupProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"dwdrive.popup";
-    RegisterClassW(&wc);
-    HWND popup = CreateWindowExW(0, L"dwdrive.popup", L"popup", WS_POPUP | WS_VISIBLE, x, y, w, h,
-                                 nullptr, nullptr, wc.hInstance, nullptr);
-    if (popup) SetForegroundWindow(popup);
-    g_popup = popup;
-    SetEvent(ready);
-    MSG m;
-    while (popup && GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
-  }).detach();
-  WaitForSingleObject(ready, 10000);
-  CloseHandle(ready);
-}
-
-// A window of the desktop's class, for a system without a shell of its own: on a thread of
-// its own, as the shell's desktop is in another process.
-HWND g_desktop = nullptr;
-
-bool MakeDesktop() {
-  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  std::thread([=] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"Progman";
-    RegisterClassW(&wc);
-    HWND desktop = CreateWindowExW(WS_EX_TOOLWINDOW, L"Progman", L"Program Manager", WS_POPUP, 0, 0,
-                                   1, 1, nullptr, nullptr, wc.hInstance, nullptr);
-    g_desktop = desktop;
-    SetEvent(ready);
-    MSG m;
-    while (desktop && GetMessageW(&m, nullptr, 0, 0) > 0) {
-      if (m.message == WM_USER) {
-        DestroyWindow(desktop);
-        break;
-      }
-      DispatchMessageW(&m);
-    }
-  }).detach();
-  WaitForSingleObject(ready, 10000);
-  CloseHandle(ready);
-  return g_desktop != nullptr;
+  g_popup = WindowOfItsOwn(L"dwdrive.popup", SolidProc<RGB(0, 0, 255)>, 0, WS_POPUP | WS_VISIBLE,
+                           L"popup", x, y, w, h, true);
 }
 
 // A shown top-level window of the given class in the widget's process, if any.
@@ -348,12 +305,14 @@ std::string Answer(const std::string& line) {
   }
   if (cmd == "desktop") {
     if (FindWindowW(L"Progman", nullptr)) return "exists";
-    return MakeDesktop() ? "made" : "none";
+    g_desktop = WindowOfItsOwn(L"Progman", DefWindowProcW, WS_EX_TOOLWINDOW, WS_POPUP,
+                               L"Program Manager", 0, 0, 1, 1, false);
+    return g_desktop ? "made" : "none";
   }
   if (cmd == "closedesktop") {
     if (!g_desktop) return "none";
-    PostThreadMessageW(GetWindowThreadProcessId(g_desktop, nullptr), WM_USER, 0, 0);
-    for (int i = 0; i < 100 && IsWindow(g_desktop); ++i) Sleep(20);
+    // Closed by its own thread, as the shell ends its desktop.
+    SendMessageW(g_desktop, WM_CLOSE, 0, 0);
     g_desktop = nullptr;
     return "ok";
   }
@@ -432,7 +391,9 @@ std::string Answer(const std::string& line) {
   if (cmd == "cover") {
     int x = 0, y = 0, w = 0, h = 0;
     std::istringstream(arg) >> x >> y >> w >> h;
-    if (!g_cover) Cover(x, y, w, h);
+    if (!g_cover)
+      g_cover = WindowOfItsOwn(L"dwdrive.cover", SolidProc<RGB(255, 0, 0)>, 0,
+                               WS_OVERLAPPEDWINDOW | WS_VISIBLE, L"cover", x, y, w, h, false);
     return g_cover ? "ok" : "none";
   }
   if (cmd == "activatecover") {
