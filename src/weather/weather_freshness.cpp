@@ -83,9 +83,6 @@ void NoteAttempt(WeatherFreshness& freshness, const WeatherFetch& fetch, int per
   NoteAttempt(freshness, fetch, platform::LocalTimeAt(nowMs));
   if (fetch.problem == WeatherProblem::None) freshness.fetchedAtMs = nowMs;
   freshness.schedule.Noted(fetch, periodMinutes, nowMs);
-  freshness.nextTryAt.reset();
-  if (auto next = freshness.schedule.NextTryMs())
-    freshness.nextTryAt = platform::LocalTimeAt(*next);
 }
 
 Text FreshnessTip(const WeatherFreshness& f) {
@@ -93,11 +90,13 @@ Text FreshnessTip(const WeatherFreshness& f) {
   // Why the last attempt failed, and when the next one comes if not at the period.
   Text failure = f.failure;
   Text nextTry;
-  if (f.failedAt && f.nextTryAt) {
+  const std::optional<std::int64_t> nextMs = f.schedule.NextTryMs();
+  if (f.failedAt && nextMs) {
+    const platform::LocalTime next = platform::LocalTimeAt(*nextMs);
     if (f.schedule.Kind() == RefreshSchedule::Next::HeldBack)
-      failure = ConcatText({failure, Gbk(","), Clock(*f.nextTryAt), Gbk(" 再试")});
+      failure = ConcatText({failure, Gbk(","), Clock(next), Gbk(" 再试")});
     else
-      nextTry = ConcatText({"\r\n", Gbk("下次尝试 "), Clock(*f.nextTryAt)});
+      nextTry = ConcatText({"\r\n", Gbk("下次尝试 "), Clock(next)});
   }
   if (!f.fetchedAt)
     return ConcatText({Gbk("尚无天气:"), When(*f.failedAt), Gbk(" 获取失败,"), failure, nextTry});

@@ -22,8 +22,7 @@ struct WeatherFreshness {
   std::optional<platform::LocalTime> failedAt;   // the last attempt, when it failed
   Text failure;                                  // GBK: why it failed
   // When the next try comes, if not at the period: sooner after a network failure, later
-  // while a verification page holds searches back (schedule.Kind() says which).
-  std::optional<platform::LocalTime> nextTryAt;
+  // while a verification page holds searches back (Kind() says which).
   RefreshSchedule schedule;
   std::string keptPath;  // where the shown weather is kept for the next start; empty: nowhere
 };
