@@ -1,11 +1,13 @@
+// The program: the command line, one widget at a time, then the widget. On Windows a GUI
+// program (no console), with the same command line as on Linux.
 #include "app/app.h"
 #include "app/command_line.h"
-#include "shell/x11/single_instance.h"
+#include "shell/front/single_instance.h"
 
 int main(int argc, char** argv) {
   if (auto code = dw::HandleCommandLine(argc, argv)) return *code;
-  // One widget per display: a second start brings the running one to the front.
-  dw::x11::SingleInstance instance;
-  if (instance.outcome() == dw::x11::SingleInstance::Outcome::AlreadyRunning) return 0;
+  // A second start brings the running one to the front.
+  dw::shell::SingleInstance instance;
+  if (instance.outcome() == dw::shell::SingleInstance::Outcome::AlreadyRunning) return 0;
   return dw::ProgramEntry();
 }

@@ -17,6 +17,17 @@
 namespace dw::x11 {
 namespace {
 
+// The book on the port's clocks and wake-up, as the shell runs them.
+struct TimerSet {
+  static constexpr int kClockWatch = TimerWake::kClockWatch;
+  SystemClock clock;
+  shell::front::TimerBook book{clock};
+  TimerWake wake;
+  void SetPeriod(int id, int ms) { book.SetPeriod(id, ms); }
+  void SetOnce(int id, int ms) { book.SetOnce(id, ms); }
+  void Cancel(int id) { book.Cancel(id); }
+};
+
 // Runs the poll loop up to `ms` as the shell does; true when timer `id` delivered an event
 // (TimerSet::kClockWatch: when the wall clock was reported set).
 bool WaitFor(TimerSet& timers, int id, int ms) {
@@ -24,7 +35,7 @@ bool WaitFor(TimerSet& timers, int id, int ms) {
   while (std::chrono::steady_clock::now() < until) {
     std::vector<pollfd> fds;
     std::vector<int> owners;
-    timers.CollectPollFds(fds, owners);
+    timers.wake.CollectPollFds(timers.book.NextWakeNs(), timers.clock.SteadyNs(), fds, owners);
     int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                     until - std::chrono::steady_clock::now())
                                     .count());
@@ -33,9 +44,13 @@ bool WaitFor(TimerSet& timers, int id, int ms) {
     for (std::size_t i = 0; i < fds.size(); ++i) {
       if (!(fds[i].revents & POLLIN)) continue;
       if (owners[i] == TimerSet::kClockWatch) {
-        delivered |= timers.ClockWasSet() && id == TimerSet::kClockWatch;
+        const bool set = timers.wake.ClockWasSet();
+        if (set) timers.book.ClockChanged();
+        delivered |= set && id == TimerSet::kClockWatch;
       } else {
-        for (int timer : timers.Due()) delivered |= timers.Deliver(timer) && timer == id;
+        timers.wake.Drain();
+        for (int timer : timers.book.DueNow())
+          delivered |= timers.book.Deliver(timer) && timer == id;
       }
     }
     if (delivered) return true;

@@ -16,7 +16,9 @@ namespace dw::win32 {
 
 class GdiText {
  public:
+  // Registers the LCD face from the program's bytes, for this process only.
   GdiText();
+  // Deletes the fonts made and gives the LCD face back.
   ~GdiText();
   GdiText(const GdiText&) = delete;
   GdiText& operator=(const GdiText&) = delete;

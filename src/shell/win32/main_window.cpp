@@ -29,7 +29,7 @@ MainWindow::MainWindow(const ui::WindowRecord& record, const ByteSet& background
                             owner_, nullptr, instance, shell);
   if (!window_) return;
   Paint(record, backgroundPicture);
-  SetFocusName("");
+  SetAutomationText(shell::front::AutomationText::FocusName, "");
 }
 
 void MainWindow::Paint(const ui::WindowRecord& record, const ByteSet& backgroundPicture) {
@@ -207,20 +207,16 @@ void MainWindow::SetAlpha(int level) {
   alpha_ = level;
 }
 
-void MainWindow::SetStateText(const std::string& utf8) {
-  if (!window_ || state_ == utf8) return;
-  state_ = utf8;
-  SetTextProperty(window_, kPropState, Wide(utf8));
-}
-
-void MainWindow::SetFocusName(const std::string& utf8) {
-  if (!window_ || focus_ == utf8) return;
-  focus_ = utf8;
-  SetTextProperty(window_, kPropFocus, Wide(utf8));
-}
-
-void MainWindow::SetNoteText(const std::string& utf8) {
-  if (window_) SetTextProperty(window_, kPropNote, Wide(utf8));
+void MainWindow::SetAutomationText(shell::front::AutomationText which, const std::string& utf8) {
+  using shell::front::AutomationText;
+  if (!window_) return;
+  if (which != AutomationText::Note) {
+    std::optional<std::string>& written = which == AutomationText::State ? state_ : focus_;
+    if (written == utf8) return;
+    written = utf8;
+  }
+  const wchar_t* names[] = {kPropState, kPropFocus, kPropNote};
+  SetTextProperty(window_, names[static_cast<int>(which)], Wide(utf8));
 }
 
 void MainWindow::SetMenuText(const std::string& utf8) {

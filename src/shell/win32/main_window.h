@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/front/main_window_port.h"
 #include "shell/win32/bitmap.h"
 #include "text/values.h"
 #include "ui/desktop.h"
@@ -28,12 +29,14 @@ inline constexpr const wchar_t* kTitle = L"deskwatch";
 // The message the shell sends every top-level window when it has made its desktop and
 // taskbar ("TaskbarCreated").
 unsigned DesktopMadeMessage();
+// The message a later start posts to the running widget's window: come to the front.
+unsigned ComeForwardMessage();
 
-class MainWindow {
+class MainWindow final : public shell::front::MainWindowPort {
  public:
   // `shell` goes to the window's user data for the window procedure.
   MainWindow(const ui::WindowRecord& record, const ByteSet& backgroundPicture, void* shell);
-  ~MainWindow();
+  ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -41,26 +44,25 @@ class MainWindow {
   HWND Handle() const { return window_; }
 
   void Show();
-  void Move(int x, int y);
+  void Move(int x, int y) override;
   // Another size (the layout at another scale), with the background picture drawn for it.
   void Resize(const ui::WindowRecord& record, const ByteSet& backgroundPicture);
-  ui::ScreenRect Rect() const;
+  ui::ScreenRect Rect() const override;
   // Also when the shell's desktop was made anew (Explorer started after the widget at log-in,
   // or restarted): kept at the bottom, the widget belongs to the new desktop window.
-  void SetStacking(ui::Stacking stacking);
+  void SetStacking(ui::Stacking stacking) override;
   ui::Stacking Stacking() const { return stacking_; }
   // A fullscreen program has the widget's monitor: a topmost widget stops being topmost and
   // goes behind that program's window (`behind`), and is topmost again when it steps back.
   // The chosen stacking stays what it was.
   void StepAside(bool aside, HWND behind);
-  void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb);
-  void SetShape(const std::vector<shell::ShapeRect>& rects);
-  void SetAlpha(int level);
-  std::optional<int> Alpha() const { return alpha_; }
-  void SetStateText(const std::string& utf8);
-  void SetFocusName(const std::string& utf8);
-  // The note shown by the window (about the program), empty when none.
-  void SetNoteText(const std::string& utf8);
+  void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) override;
+  void SetShape(const std::vector<shell::ShapeRect>& rects) override;
+  void SetAlpha(int level) override;
+  std::optional<int> Alpha() const override { return alpha_; }
+  // The state line and the focused control's name are written when they change; the note
+  // (about the program, empty when none) whenever it is set.
+  void SetAutomationText(shell::front::AutomationText which, const std::string& utf8) override;
   // The open menu's items (empty: no menu open).
   void SetMenuText(const std::string& utf8);
   // The highlighted item's name (empty: none).
@@ -79,7 +81,7 @@ class MainWindow {
   ui::Stacking stacking_ = ui::Stacking::Normal;
   bool aside_ = false;
   std::optional<int> alpha_;
-  std::optional<std::string> state_, focus_;
+  std::optional<std::string> state_, focus_;  // as written last
 };
 
 }  // namespace dw::win32

@@ -1,4 +1,4 @@
-#include "shell/win32/single_instance.h"
+#include "shell/front/single_instance.h"
 
 #include "shell/win32/main_window.h"
 #include "shell/win32/windows.h"
@@ -16,10 +16,17 @@ unsigned ComeForwardMessage() {
   return message;
 }
 
+}  // namespace dw::win32
+
+namespace dw::shell {
+
+using namespace dw::win32;
+
 SingleInstance::SingleInstance() {
   HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
   if (mutex && GetLastError() != ERROR_ALREADY_EXISTS) {
-    mutex_ = mutex;
+    claim_ = mutex;
+    outcome_ = Outcome::First;
     return;
   }
   if (mutex) CloseHandle(mutex);
@@ -38,7 +45,7 @@ SingleInstance::SingleInstance() {
 }
 
 SingleInstance::~SingleInstance() {
-  if (mutex_) CloseHandle(static_cast<HANDLE>(mutex_));
+  if (claim_) CloseHandle(static_cast<HANDLE>(claim_));
 }
 
-}  // namespace dw::win32
+}  // namespace dw::shell

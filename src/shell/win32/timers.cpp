@@ -9,12 +9,12 @@ constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNsPerMs = 1'000'000;
 }  // namespace
 
-TimerSet::SystemClock::SystemClock() {
+SystemClock::SystemClock() {
   LARGE_INTEGER f;
   if (QueryPerformanceFrequency(&f) && f.QuadPart > 0) frequency_ = f.QuadPart;
 }
 
-std::int64_t TimerSet::SystemClock::SteadyNs() const {
+std::int64_t SystemClock::SteadyNs() const {
   LARGE_INTEGER c;
   QueryPerformanceCounter(&c);
   // In two parts, so that a counter of many ticks a second does not overflow.
@@ -22,7 +22,7 @@ std::int64_t TimerSet::SystemClock::SteadyNs() const {
          c.QuadPart % frequency_ * kNsPerSecond / frequency_;
 }
 
-std::int64_t TimerSet::SystemClock::WallNs() const {
+std::int64_t SystemClock::WallNs() const {
   FILETIME ft;
   GetSystemTimePreciseAsFileTime(&ft);
   const std::int64_t ticks =
@@ -31,59 +31,24 @@ std::int64_t TimerSet::SystemClock::WallNs() const {
   return (ticks - kUnixEpochTicks) * 100;
 }
 
-TimerSet::~TimerSet() {
+TimerWake::~TimerWake() {
   KillTimer(target_, kSystemId);
 }
 
-void TimerSet::Arm() {
-  const auto wake = book_.NextWakeNs();
-  if (!wake) {
+void TimerWake::Arm(std::optional<std::int64_t> wakeNs, std::int64_t nowNs) {
+  if (!wakeNs) {
     KillTimer(target_, kSystemId);
     return;
   }
-  const std::int64_t wait = *wake - clock_.SteadyNs();
+  const std::int64_t wait = *wakeNs - nowNs;
   std::int64_t delay = wait <= 0 ? 0 : (wait + kNsPerMs - 1) / kNsPerMs;
   if (delay < USER_TIMER_MINIMUM) delay = USER_TIMER_MINIMUM;
   if (delay > USER_TIMER_MAXIMUM) delay = USER_TIMER_MAXIMUM;
   SetTimer(target_, kSystemId, static_cast<UINT>(delay), nullptr);
 }
 
-void TimerSet::SetPeriod(int id, int periodMs) {
-  book_.SetPeriod(id, periodMs);
-  Arm();
-}
-
-void TimerSet::SetOnce(int id, int delayMs) {
-  book_.SetOnce(id, delayMs);
-  Arm();
-}
-
-void TimerSet::Cancel(int id) {
-  book_.Cancel(id);
-  Arm();
-}
-
-void TimerSet::Hold(int id, bool held) {
-  book_.Hold(id, held);
-  Arm();
-}
-
-void TimerSet::ClockChanged() {
-  book_.ClockChanged();
-  Arm();
-}
-
-std::vector<int> TimerSet::Fired(UINT_PTR systemId) {
-  if (systemId != kSystemId) return {};
-  std::vector<int> due = book_.DueNow();
-  Arm();
-  return due;
-}
-
-bool TimerSet::Deliver(int id) {
-  const bool due = book_.Deliver(id);
-  if (due) Arm();
-  return due;
+bool TimerWake::Ours(UINT_PTR systemId) {
+  return systemId == kSystemId;
 }
 
 }  // namespace dw::win32

@@ -12,56 +12,41 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 
+#include "shell/front/shell_front.h"
+#include "shell/front/system_keys.h"
 #include "shell/win32/control_windows.h"
 #include "shell/win32/foreground.h"
 #include "shell/win32/gdi_text.h"
 #include "shell/win32/main_window.h"
 #include "shell/win32/network_watch.h"
-#include "shell/win32/single_instance.h"
 #include "shell/win32/timers.h"
 #include "shell/win32/tooltip.h"
 #include "shell/win32/wide_text.h"
 #include "ui/interaction/interaction.h"
-#include "ui/properties.h"
 
 namespace dw::win32 {
 
-using shell::ControlEvent;
-using shell::ShapeRect;
 using shell::ShellEvents;
 
 namespace {
 
-constexpr int kTipTimer = 1 << 20;         // timer id of the tip delay, beside the control indexes
-constexpr int kWakeTimer = kTipTimer + 1;  // the program's own wake-up (Desktop::WakeAfter)
-// A change of the network is told once its burst is over, at most once a second.
-constexpr int kNetworkTimer = kTipTimer + 2;
-constexpr int kNetworkSettleMs = 1000;
 // A look at the window in front once a second, until the system tells of foreground changes
 // itself (Wine never does).
-constexpr int kForegroundTimer = kTipTimer + 3;
+constexpr int kForegroundTimer = shell::front::ShellFront::kPortTimerIds;
 constexpr int kForegroundLookMs = 1000;
 // Work handed over by another thread is waiting (posted to the owner window).
 constexpr UINT kWorkMessage = WM_APP + 1;
 
-// Outside every window of the widget.
-constexpr int kOutside = -2;
+constexpr shell::front::SystemKey kKeys[] = {{VK_ESCAPE, ui::Key::Escape},
+                                             {VK_RETURN, ui::Key::Enter},
+                                             {VK_TAB, ui::Key::Tab},
+                                             {VK_SPACE, ui::Key::Space}};
 
 ui::Key KeyOf(WPARAM vk) {
-  switch (vk) {
-    case VK_ESCAPE:
-      return ui::Key::Escape;
-    case VK_RETURN:
-      return ui::Key::Enter;
-    case VK_TAB:
-      return ui::Key::Tab;
-    case VK_SPACE:
-      return ui::Key::Space;
-    default:
-      return ui::Key::Other;
-  }
+  return shell::front::KeyOf(vk, kKeys);
 }
 
 ui::Modifiers Mods() {
@@ -87,18 +72,18 @@ bool TellsOfClock(LPARAM lp) {
   return !section || lstrcmpiW(section, L"intl") == 0 || lstrcmpiW(section, L"TimeZone") == 0;
 }
 
-class Win32Shell final : public shell::Shell, public ui::ControlObserver {
+class Win32Shell final : public shell::front::ShellFront {
  public:
-  Win32Shell() = default;
+  Win32Shell() : ShellFront(std::make_unique<SystemClock>()) {}
 
   ~Win32Shell() override {
     network_.reset();  // its thread posts to this shell
     StopWatchingForeground();
     owner_ = nullptr;
-    if (model_) model_->SetObserver(nullptr);
+    StopFront();
     controls_.reset();
     tooltip_.reset();
-    timers_.reset();
+    wake_.reset();
     main_.reset();
   }
 
@@ -106,46 +91,39 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
                         const ByteSet& backgroundPicture) override {
     main_ = std::make_unique<MainWindow>(window, backgroundPicture, this);
     if (!main_->Valid()) return false;
-    model_ = &model;
-    records_.clear();
-    for (int i = 0; i < model.Count(); ++i) records_.push_back(model.Record(i));
-    interaction_ = std::make_unique<ui::Interaction>(records_, window.scale);
-    timers_ = std::make_unique<TimerSet>(main_->Handle());
+    wake_ = std::make_unique<TimerWake>(main_->Handle());
     owner_ = GetWindow(main_->Handle(), GW_OWNER);
-    controls_ = std::make_unique<ControlWindows>(main_->Handle(), model, *interaction_, text_);
+    controls_ = std::make_unique<ControlWindows>(main_->Handle(), text_);
+    StartFront(*main_, model, window.scale, *controls_);
     tooltip_ = std::make_unique<Tooltip>(main_->Handle(), owner_.load(), window.scale);
-    model.SetObserver(this);
-    for (int i = 0; i < model.Count(); ++i)
-      if (model.Record(i).cls == ui::ControlClass::Timer && model.Period(i) > 0)
-        timers_->SetPeriod(i, model.Period(i));
     // Told when the session is locked and unlocked.
     WTSRegisterSessionNotification(main_->Handle(), NOTIFY_FOR_THIS_SESSION);
     running_ = true;
     WatchForeground();
-    network_ = std::make_unique<NetworkWatch>([this] { Post([this] { NetworkChanged(); }); });
+    network_ = std::make_unique<NetworkWatch>([this] { Post([this] { NetworkNews(); }); });
     return true;
   }
 
   void Rescale(const ui::WindowRecord& window, const ByteSet& backgroundPicture) override {
-    if (!main_ || !controls_) return;
+    if (!main_ || !Started()) return;
     tooltip_->Hide();
     tooltip_->SetScale(window.scale);
     text_.ForgetFonts();  // the fonts were made from the old records
-    interaction_->SetScale(window.scale);
+    Input().SetScale(window.scale);
     main_->Resize(window, backgroundPicture);
-    controls_->Relayout();
+    Views().Relayout();
     Paint();
   }
 
   void Show() override {
     if (!main_) return;
-    controls_->PaintPending();
+    Views().PaintPending();
     main_->Show();
-    controls_->Shown();
+    Views().Shown();
   }
 
   void Run(ShellEvents& events) override {
-    events_ = &events;
+    SetEvents(&events);
     MSG m;
     while (running_) {
       while (running_ && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -157,10 +135,10 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
         DispatchMessageW(&m);
       }
       if (!running_) break;
-      if (controls_) controls_->PaintPending();
+      Paint();
       WaitMessage();
     }
-    events_ = nullptr;
+    SetEvents(nullptr);
   }
 
   // Work from another thread, run on this one from the message loop (modal loops too).
@@ -206,66 +184,20 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     return monitors;
   }
 
-  ui::ScreenRect WindowRect() override { return main_ ? main_->Rect() : ui::ScreenRect{}; }
-  void MoveWindow(int x, int y) override {
-    if (main_) main_->Move(x, y);
-  }
-  void SetStacking(ui::Stacking stacking) override {
-    if (main_) main_->SetStacking(stacking);
-  }
-  void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) override {
-    if (main_) main_->SetIcon(width, height, argb);
-  }
-  void SetMenuChecks(const ui::MenuChecks& checks) override { menuChecks_ = checks; }
-  void ShowNote(const std::string& utf8) override {
-    if (!main_ || !tooltip_) return;
-    const ui::ScreenRect r = main_->Rect();
-    tooltip_->Show(Wide(utf8), r.x + r.width / 3, r.y + r.height / 3, Monitors());
-    noteShown_ = true;
-    main_->SetNoteText(utf8);
-  }
   void CloseWindow() override { Close(); }
-  void HoldTimerWhileHidden(int timerControl) override {
-    heldWhileHidden_.insert(timerControl);
-    UpdateHeldTimers();
-  }
-  std::optional<int> AppliedAlpha() const override { return main_ ? main_->Alpha() : std::nullopt; }
-  void PublishState(const std::string& utf8) override {
-    // The controls' texts first: whoever sees the new state then finds them current too.
-    if (controls_) controls_->PublishTexts();
-    if (main_) main_->SetStateText(utf8);
-  }
   void Beep() override { MessageBeep(MB_OK); }
-  void SetWindowAlpha(int level) override {
-    if (main_) main_->SetAlpha(level);
-  }
-  void SetWindowShape(const std::vector<ShapeRect>& rects) override {
-    if (main_) main_->SetShape(rects);
-  }
-  void WakeAfter(int delayMs, std::function<void()> work) override {
-    if (!timers_) return;
-    wake_ = delayMs >= 0 ? std::move(work) : nullptr;
-    if (wake_)
-      timers_->SetOnce(kWakeTimer, delayMs);
-    else
-      timers_->Cancel(kWakeTimer);
-  }
 
-  void OnPropertyChanged(int control, int number) override {
-    if (model_->Record(control).cls == ui::ControlClass::Timer) {
-      if (number == ui::prop::kTimerPeriod && timers_)
-        timers_->SetPeriod(control, model_->Period(control));
-      return;
-    }
-    if (controls_) controls_->PropertyChanged(control, number);
-  }
-
-  LRESULT MainMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  // What the main window (`control` kMainWindow) and the controls' windows answer alike:
+  // painting from their pictures, never erasing first, and the pointer. A control's window
+  // not known yet (kUnknownWindow) paints nothing and takes no pointer.
+  static constexpr int kMainWindow = -1, kUnknownWindow = -2;
+  std::optional<LRESULT> PaintOrPointer(HWND hwnd, int control, UINT msg, LPARAM lp) {
     switch (msg) {
       case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        if (main_) main_->OnPaint(dc);
+        if (control == kMainWindow && main_) main_->OnPaint(dc);
+        if (control >= 0 && controls_) controls_->OnPaint(control, dc);
         EndPaint(hwnd, &ps);
         return 0;
       }
@@ -278,8 +210,16 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
       case WM_MBUTTONDOWN:
       case WM_MOUSELEAVE:
       case WM_CAPTURECHANGED:
-        Pointer(hwnd, -1, msg, lp);
+        if (control != kUnknownWindow) Pointer(hwnd, control, msg, lp);
         return 0;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  LRESULT MainMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (auto answered = PaintOrPointer(hwnd, kMainWindow, msg, lp)) return *answered;
+    switch (msg) {
       case WM_MENUSELECT: {
         // The highlighted item, for automation; command ids are the item's place plus one.
         const auto items = ui::MenuItems();
@@ -294,15 +234,15 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
         OpenMenu(lp);
         return 0;
       case WM_KEYDOWN:
-        Execute(interaction_->KeyDown(KeyOf(wp), Mods()));
+        Execute(Input().KeyDown(KeyOf(wp), Mods()));
         Paint();
         return 0;
       case WM_KEYUP:
-        Execute(interaction_->KeyUp(KeyOf(wp)));
+        Execute(Input().KeyUp(KeyOf(wp)));
         break;  // the menu key opens the menu from here
       case WM_ACTIVATE:
-        if (interaction_) {
-          Execute(interaction_->SetActive(LOWORD(wp) != WA_INACTIVE));
+        if (Started()) {
+          Execute(Input().SetActive(LOWORD(wp) != WA_INACTIVE));
           Paint();
         }
         CheckForeground();
@@ -342,15 +282,15 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
         std::optional<ui::ScreenRect> suggested;
         if (const auto* r = reinterpret_cast<const RECT*>(lp))
           suggested = ui::ScreenRect{r->left, r->top, r->right - r->left, r->bottom - r->top};
-        if (events_) events_->OnDpiChanged(HIWORD(wp), suggested);
+        if (Events()) Events()->OnDpiChanged(HIWORD(wp), suggested);
         return 0;
       }
       case WM_EXITSIZEMOVE:
-        if (events_) events_->OnWindowMoved();
+        if (Events()) Events()->OnWindowMoved();
         CheckForeground();  // perhaps onto another monitor
         return 0;
       case WM_DISPLAYCHANGE:
-        if (events_) events_->OnMonitorsChanged();
+        if (Events()) Events()->OnMonitorsChanged();
         CheckForeground();
         break;
       case WM_WINDOWPOSCHANGING:
@@ -382,28 +322,8 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
 
   LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     const int control = controls_ ? controls_->ControlOf(hwnd) : -1;
-    switch (msg) {
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (controls_) controls_->OnPaint(control, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-      }
-      case WM_ERASEBKGND:
-        return 1;
-      case WM_MOUSEMOVE:
-      case WM_LBUTTONDOWN:
-      case WM_LBUTTONUP:
-      case WM_RBUTTONDOWN:
-      case WM_MBUTTONDOWN:
-      case WM_MOUSELEAVE:
-      case WM_CAPTURECHANGED:
-        if (control >= 0) Pointer(hwnd, control, msg, lp);
-        return 0;
-      default:
-        break;
-    }
+    if (auto answered = PaintOrPointer(hwnd, control >= 0 ? control : kUnknownWindow, msg, lp))
+      return *answered;
     return DefWindowProcW(hwnd, msg, wp, lp);
   }
 
@@ -423,7 +343,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
   void ForegroundEvent(DWORD event, HWND window, LONG object) {
     if (!running_) return;
     if (event == EVENT_SYSTEM_FOREGROUND) {
-      if (!foregroundTold_ && timers_) timers_->Cancel(kForegroundTimer);
+      if (!foregroundTold_) CancelTimer(kForegroundTimer);
       foregroundTold_ = true;
       CheckForeground();
     } else if (event == EVENT_OBJECT_LOCATIONCHANGE && object == OBJID_WINDOW &&
@@ -434,20 +354,38 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
 
  private:
   void Paint() {
-    if (controls_) controls_->PaintPending();
+    if (Started()) Views().PaintPending();
   }
 
-  // The control under a point of the screen: a control, -1 for the window's own surface,
-  // kOutside elsewhere.
+  // What the front asks of the port.
+  void StartDrag(ui::Point at) override {
+    // The system moves the window as it would by a caption; the drag is over when the call
+    // returns (WM_EXITSIZEMOVE tells the program).
+    ReleaseCapture();
+    SendMessageW(main_->Handle(), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
+  }
+  void ShowTip(const std::string& utf8, ui::Point at) override {
+    if (tooltip_) tooltip_->Show(Wide(utf8), at.x, at.y, Monitors());
+  }
+  void HideTip() override { tooltip_->Hide(); }
+  void NoteShown() override { noteShown_ = true; }
+  void TimersChanged() override {
+    if (wake_) wake_->Arm(NextTimerNs(), SteadyNowNs());
+  }
+  void OnPortTimer(int id) override {
+    if (id == kForegroundTimer) CheckForeground(true);
+  }
+
+  // The control under a point of the screen; -1 for the window's own surface and elsewhere.
   int ControlAt(POINT screen) const {
     HWND top = main_ ? main_->Handle() : nullptr;
     HWND under = WindowFromPoint(screen);
-    if (!top || !under || (under != top && GetAncestor(under, GA_ROOT) != top)) return kOutside;
-    return under == top ? -1 : controls_->ControlOf(under);
+    if (!top || !under || under == top || GetAncestor(under, GA_ROOT) != top) return -1;
+    return controls_->ControlOf(under);
   }
 
   void Pointer(HWND from, int fromControl, UINT msg, LPARAM lp) {
-    if (!interaction_ || !controls_) return;
+    if (!Started() || !controls_) return;
     POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     if (msg == WM_MOUSELEAVE || msg == WM_CAPTURECHANGED)
       GetCursorPos(&at);
@@ -459,25 +397,25 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
       // The note stays until the next press.
       noteShown_ = false;
       tooltip_->Hide();
-      main_->SetNoteText("");
+      main_->SetAutomationText(shell::front::AutomationText::Note, "");
     }
     switch (msg) {
       case WM_MOUSEMOVE: {
         TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, from, 0};
         TrackMouseEvent(&track);
         const int now = ControlAt(at);
-        Cross(now, root, leftHeld);
-        Execute(interaction_->PointerMotion(now >= 0 ? now : -1, root, leftHeld));
+        PointerOver(now, root, leftHeld);
+        Execute(Input().PointerMotion(now, root, leftHeld));
         break;
       }
       case WM_MOUSELEAVE:
         // Into another window of the widget (its next move says so) or away from it.
-        Cross(ControlAt(at), root, leftHeld);
+        PointerOver(ControlAt(at), root, leftHeld);
         break;
       case WM_LBUTTONDOWN:
         SetCapture(from);
-        Cross(ControlAt(at), root, false);
-        Execute(interaction_->LeftPress(fromControl, root));
+        PointerOver(ControlAt(at), root, false);
+        Execute(Input().LeftPress(fromControl, root));
         break;
       case WM_LBUTTONUP: {
         RECT r{};
@@ -485,28 +423,19 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
         POINT local = at;
         ScreenToClient(from, &local);
         const bool inside = fromControl >= 0 && PtInRect(&r, local);
-        Execute(interaction_->LeftRelease(inside));
+        Execute(Input().LeftRelease(inside));
         if (GetCapture() == from) ReleaseCapture();
         break;
       }
       case WM_CAPTURECHANGED:
         // The press lost its capture (another window took it): it ends without a click.
-        Execute(interaction_->LeftRelease(false));
+        Execute(Input().LeftRelease(false));
         break;
       default:
-        Execute(interaction_->OtherPress());
+        Execute(Input().OtherPress());
         break;
     }
     Paint();
-  }
-
-  // The pointer is over `now`: leaving and entering controls as it went.
-  void Cross(int now, ui::Point at, bool leftHeld) {
-    if (now == under_) return;
-    const int before = under_;
-    under_ = now;
-    if (before >= 0) Execute(interaction_->PointerLeave(before));
-    if (now >= 0) Execute(interaction_->PointerEnter(now, at, leftHeld));
   }
 
   void OpenMenu(LPARAM at) {
@@ -522,7 +451,7 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     std::string published;  // the items on the automation surface while the menu is open
     for (std::size_t i = 0; i < items.size(); ++i) {
       UINT flags = MF_STRING;
-      const bool checked = items[i].checkable && ui::IsChecked(items[i], menuChecks_);
+      const bool checked = items[i].checkable && ui::IsChecked(items[i], MenuChecks());
       if (checked) flags |= MF_CHECKED;
       AppendMenuW(menu, flags, i + 1, Wide(items[i].caption).c_str());
       if (i) published += ' ';
@@ -539,34 +468,13 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
       main_->SetMenuItemText("");
     }
     DestroyMenu(menu);
-    if (chosen > 0 && chosen <= static_cast<int>(items.size()) && events_)
-      events_->OnMenuCommand(items[chosen - 1].command);
+    if (chosen > 0 && chosen <= static_cast<int>(items.size()) && Events())
+      Events()->OnMenuCommand(items[chosen - 1].command);
     Paint();
   }
 
   void Timer(WPARAM systemId) {
-    if (!timers_) return;
-    bool delivered = false;
-    for (int id : timers_->Fired(systemId)) {
-      if (!running_ || !timers_ || !timers_->Deliver(id)) continue;
-      delivered = true;
-      TimerEvent(id);
-    }
-    if (delivered) Paint();
-  }
-
-  void TimerEvent(int id) {
-    if (id == kTipTimer) {
-      Execute(interaction_->TipTimerExpired());
-    } else if (id == kWakeTimer) {
-      if (auto work = std::move(wake_)) work();
-    } else if (id == kNetworkTimer) {
-      networkPending_ = false;
-      if (events_) events_->OnNetworkChanged();
-    } else if (id == kForegroundTimer) {
-      CheckForeground(true);
-    } else if (events_)
-      events_->OnControlEvent(id, ControlEvent::Periodic);
+    if (TimerWake::Ours(systemId) && DeliverDueTimers()) Paint();
   }
 
   // Minimised, the session locked or stepped aside for a fullscreen program: the animation
@@ -575,29 +483,22 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     const bool hidden = minimised_ || locked_ || aside_;
     if (hidden_ == hidden) return;
     hidden_ = hidden;
-    if (controls_) controls_->SetAllHidden(hidden);
-    UpdateHeldTimers();
+    if (Started()) Views().SetAllHidden(hidden);
+    SetUnseen(hidden);
   }
 
   // The wall clock was set, the time zone changed or the system woke: the second-aligned
   // timers go back on the grid, and the program is told.
   void ClockChanged(bool resumed) {
-    if (timers_) timers_->ClockChanged();
-    if (events_) events_->OnClockChanged(resumed);
+    ClockWasSet(resumed);
     Paint();
-  }
-
-  void NetworkChanged() {
-    if (!timers_ || networkPending_) return;
-    networkPending_ = true;
-    timers_->SetOnce(kNetworkTimer, kNetworkSettleMs);
   }
 
   void WatchForeground() {
     g_stepsAside = this;
     foregroundHook_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
                                       win32::ForegroundEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
-    timers_->SetPeriod(kForegroundTimer, kForegroundLookMs);
+    SetTimerPeriod(kForegroundTimer, kForegroundLookMs);
     CheckForeground();
   }
 
@@ -645,51 +546,6 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     OutOfSight();
   }
 
-  void UpdateHeldTimers() {
-    if (!timers_) return;
-    for (int id : heldWhileHidden_) timers_->Hold(id, hidden_);
-  }
-
-  void Execute(const ui::Actions& actions) {
-    for (const ui::Action& a : actions) {
-      if (!running_) return;
-      switch (a.kind) {
-        case ui::ActionKind::Repaint:
-          controls_->Invalidate(a.control);
-          break;
-        case ui::ActionKind::Click:
-          if (events_) events_->OnControlEvent(a.control, ControlEvent::Clicked);
-          break;
-        case ui::ActionKind::Close:
-          Close();
-          break;
-        case ui::ActionKind::StartDrag:
-          // The system moves the window as it would by a caption; the drag is over when
-          // the call returns (WM_EXITSIZEMOVE tells the program).
-          ReleaseCapture();
-          SendMessageW(main_->Handle(), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(a.at.x, a.at.y));
-          break;
-        case ui::ActionKind::ArmTipTimer:
-          timers_->SetOnce(kTipTimer, ui::kTipDelayMs);
-          break;
-        case ui::ActionKind::CancelTipTimer:
-          timers_->Cancel(kTipTimer);
-          break;
-        case ui::ActionKind::ShowTip: {
-          const std::wstring tip = controls_->Tip(a.control);
-          if (!tip.empty()) tooltip_->Show(tip, a.at.x, a.at.y, Monitors());
-          break;
-        }
-        case ui::ActionKind::HideTip:
-          tooltip_->Hide();
-          break;
-        case ui::ActionKind::FocusChanged:
-          main_->SetFocusName(a.control >= 0 ? model_->Record(a.control).name : "");
-          break;
-      }
-    }
-  }
-
   // The window closes at once: animations stop before any window goes, then the windows are
   // destroyed and the loop ends.
   void Close() {
@@ -697,41 +553,31 @@ class Win32Shell final : public shell::Shell, public ui::ControlObserver {
     running_ = false;
     network_.reset();
     StopWatchingForeground();
-    controls_->StopAnimations();
+    StopFront();
     tooltip_->Hide();
     controls_.reset();
     tooltip_.reset();
-    timers_.reset();
+    wake_.reset();
     WTSUnRegisterSessionNotification(main_->Handle());
     main_->Destroy();
   }
 
-  ui::ControlModel* model_ = nullptr;
-  std::vector<ui::ControlRecord> records_;  // the interaction reads the layout from here
   GdiText text_;
   std::unique_ptr<MainWindow> main_;
-  std::unique_ptr<ui::Interaction> interaction_;
   std::unique_ptr<ControlWindows> controls_;
   std::unique_ptr<Tooltip> tooltip_;
-  std::unique_ptr<TimerSet> timers_;
-  std::set<int> heldWhileHidden_;
-  std::function<void()> wake_;  // what the program asked to run at its wake-up
-  ShellEvents* events_ = nullptr;
-  bool running_ = false;
+  std::unique_ptr<TimerWake> wake_;
   bool minimised_ = false;
   bool locked_ = false;
   bool aside_ = false;   // a fullscreen program is in front on the widget's monitor
   bool hidden_ = false;  // minimised, locked or aside
   bool resumeTold_ = false;
-  bool networkPending_ = false;
   bool foregroundTold_ = false;  // the system tells of foreground changes
   HWINEVENTHOOK foregroundHook_ = nullptr;
   HWINEVENTHOOK locationHook_ = nullptr;
   HWND followed_ = nullptr;  // the window in front whose moves are told
   Foreground asked_;         // the window in front when the system was last asked about it
   std::unique_ptr<NetworkWatch> network_;
-  int under_ = kOutside;
-  ui::MenuChecks menuChecks_;
   bool noteShown_ = false;
   std::atomic<HWND> owner_{nullptr};  // where other threads post their work
   std::mutex workMutex_;

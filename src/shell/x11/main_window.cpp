@@ -160,7 +160,7 @@ void MainWindow::Move(int x, int y) {
   XMoveWindow(display_, window_, x, y);
 }
 
-ui::ScreenRect MainWindow::Rect() {
+ui::ScreenRect MainWindow::Rect() const {
   ui::ScreenRect r{x_, y_, width_, height_};
   Window child;
   if (window_ && mapped_)
@@ -279,24 +279,12 @@ void MainWindow::SetAlpha(int level) {
   alpha_ = level;
 }
 
-void MainWindow::SetStateText(const std::string& utf8) {
-  if (!window_ || (stateSet_ && utf8 == state_)) return;
-  state_ = utf8;
-  stateSet_ = true;
-  SetUtf8(display_, window_, atoms_.deskwatchState, atoms_.utf8String, utf8);
-}
-
-void MainWindow::SetFocusName(const std::string& utf8) {
-  if (!window_ || (focusSet_ && utf8 == focus_)) return;
-  focus_ = utf8;
-  focusSet_ = true;
-  SetUtf8(display_, window_, atoms_.deskwatchFocus, atoms_.utf8String, utf8);
-}
-
-void MainWindow::SetNoteText(const std::string& utf8) {
-  if (!window_ || utf8 == note_) return;
-  note_ = utf8;
-  SetUtf8(display_, window_, atoms_.deskwatchNote, atoms_.utf8String, utf8);
+void MainWindow::SetAutomationText(shell::front::AutomationText which, const std::string& utf8) {
+  std::optional<std::string>& shown = texts_[static_cast<int>(which)];
+  if (!window_ || shown == utf8) return;
+  shown = utf8;
+  const Atom atoms[] = {atoms_.deskwatchState, atoms_.deskwatchFocus, atoms_.deskwatchNote};
+  SetUtf8(display_, window_, atoms[static_cast<int>(which)], atoms_.utf8String, utf8);
 }
 
 bool MainWindow::WindowManagerCanMove() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/front/main_window_port.h"
 #include "shell/x11/atoms.h"
 #include "shell/x11/canvas.h"
 #include "text/values.h"
@@ -19,11 +20,11 @@
 
 namespace dw::x11 {
 
-class MainWindow {
+class MainWindow final : public shell::front::MainWindowPort {
  public:
   MainWindow(Display* display, const Atoms& atoms, const ui::WindowRecord& record,
              const ByteSet& backgroundPicture);
-  ~MainWindow();
+  ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -34,16 +35,16 @@ class MainWindow {
   void Show();
   // Moves the outer top-left there; before the first map it is the place the window manager
   // is asked to honour.
-  void Move(int x, int y);
+  void Move(int x, int y) override;
   // The outer rectangle on the root window.
-  ui::ScreenRect Rect();
+  ui::ScreenRect Rect() const override;
   // Above, below or neither, through the window manager's state.
-  void SetStacking(ui::Stacking stacking);
+  void SetStacking(ui::Stacking stacking) override;
   // While a fullscreen program covers the widget's monitor a widget kept above is not above:
   // the user's choice stays as it is and comes back when the program goes.
   void StepAside(bool aside);
   // The icon window lists show: ARGB pixels, width × height.
-  void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb);
+  void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) override;
   // The window manager has mapped it: repeat what some window managers drop, and ask to
   // be the active window as a newly shown window is.
   void Mapped();
@@ -51,14 +52,12 @@ class MainWindow {
   bool Managed();
   void Destroy();
 
-  void SetShape(const std::vector<shell::ShapeRect>& rects);
-  void SetAlpha(int level);
-  std::optional<int> Alpha() const { return alpha_; }
-  // Sets a UTF-8 property of the window, only when its value changed.
-  void SetStateText(const std::string& utf8);
-  void SetFocusName(const std::string& utf8);
-  // The note shown last (empty once it is gone), for automation.
-  void SetNoteText(const std::string& utf8);
+  void SetShape(const std::vector<shell::ShapeRect>& rects) override;
+  void SetAlpha(int level) override;
+  std::optional<int> Alpha() const override { return alpha_; }
+  // Sets the text's UTF-8 property of the window, only when its value changed; the note's
+  // property stands only once a note was shown.
+  void SetAutomationText(shell::front::AutomationText which, const std::string& utf8) override;
 
   // Moves the window from a left-button press at root (x, y): the window manager's move when
   // it offers one, else our own grab.
@@ -87,8 +86,7 @@ class MainWindow {
   bool aside_ = false;
   std::unique_ptr<Canvas> canvas_;
   std::optional<int> alpha_;
-  std::string state_, focus_, note_;
-  bool stateSet_ = false, focusSet_ = false;
+  std::optional<std::string> texts_[3] = {std::nullopt, std::nullopt, std::string()};
   bool dragging_ = false;
   int dragStartX_ = 0, dragStartY_ = 0, windowStartX_ = 0, windowStartY_ = 0;
 };

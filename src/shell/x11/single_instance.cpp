@@ -3,7 +3,7 @@
 // The check and the claim run under a server grab, so two widgets started at the same
 // moment cannot both become the first. The running widget's window is found by its class
 // (WM_CLASS "deskwatch") and the process id it shares with the selection owner window.
-#include "shell/x11/single_instance.h"
+#include "shell/front/single_instance.h"
 // Before the X headers: it brings the backend's own Xlib wrapper.
 #include "shell/x11/window_property.h"
 
@@ -150,6 +150,12 @@ void Activate(Display* display, int screen, Window owner, Atom selection) {
 
 }  // namespace
 
+}  // namespace dw::x11
+
+namespace dw::shell {
+
+using namespace dw::x11;
+
 SingleInstance::SingleInstance() {
   XInitThreads();  // before the first Xlib call: the widget draws from two threads
   Display* display = XOpenDisplay(nullptr);
@@ -176,7 +182,7 @@ SingleInstance::SingleInstance() {
   XSync(display, False);
 
   if (owner == None && XGetSelectionOwner(display, selection) == window) {
-    display_ = display;  // held until this object goes
+    claim_ = display;  // held until this object goes
     outcome_ = Outcome::First;
     return;
   }
@@ -186,7 +192,7 @@ SingleInstance::SingleInstance() {
 }
 
 SingleInstance::~SingleInstance() {
-  if (display_) XCloseDisplay(display_);
+  if (claim_) XCloseDisplay(static_cast<Display*>(claim_));
 }
 
-}  // namespace dw::x11
+}  // namespace dw::shell

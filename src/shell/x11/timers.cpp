@@ -19,25 +19,25 @@ std::int64_t Now(clockid_t clock) {
 }
 }  // namespace
 
-std::int64_t TimerSet::SystemClock::SteadyNs() const {
+std::int64_t SystemClock::SteadyNs() const {
   return Now(CLOCK_MONOTONIC);
 }
-std::int64_t TimerSet::SystemClock::WallNs() const {
+std::int64_t SystemClock::WallNs() const {
   return Now(CLOCK_REALTIME);
 }
 
-TimerSet::TimerSet() {
+TimerWake::TimerWake() {
   wakeFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   watchFd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
   ArmWatch();
 }
 
-TimerSet::~TimerSet() {
+TimerWake::~TimerWake() {
   if (wakeFd_ >= 0) close(wakeFd_);
   if (watchFd_ >= 0) close(watchFd_);
 }
 
-void TimerSet::ArmWatch() {
+void TimerWake::ArmWatch() {
   if (watchFd_ < 0) return;
   // Far in the future; it only exists to be cancelled when the wall clock is set.
   itimerspec setting{};
@@ -45,7 +45,8 @@ void TimerSet::ArmWatch() {
   timerfd_settime(watchFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &setting, nullptr);
 }
 
-void TimerSet::CollectPollFds(std::vector<pollfd>& fds, std::vector<int>& owners) {
+void TimerWake::CollectPollFds(std::optional<std::int64_t> wakeNs, std::int64_t nowNs,
+                               std::vector<pollfd>& fds, std::vector<int>& owners) {
   if (watchFd_ >= 0) {
     fds.push_back({watchFd_, POLLIN, 0});
     owners.push_back(kClockWatch);
@@ -55,8 +56,8 @@ void TimerSet::CollectPollFds(std::vector<pollfd>& fds, std::vector<int>& owners
   // clock not faked) an absolute monotonic time never fired and the clock stood still. One
   // nanosecond for a time already past, as all zeros would disarm instead.
   itimerspec setting{};
-  if (auto wake = book_.NextWakeNs()) {
-    const std::int64_t wait = std::max<std::int64_t>(*wake - clock_.SteadyNs(), 1);
+  if (wakeNs) {
+    const std::int64_t wait = std::max<std::int64_t>(*wakeNs - nowNs, 1);
     setting.it_value = {static_cast<time_t>(wait / kNsPerSecond),
                         static_cast<long>(wait % kNsPerSecond)};
   }
@@ -65,23 +66,20 @@ void TimerSet::CollectPollFds(std::vector<pollfd>& fds, std::vector<int>& owners
   owners.push_back(kWakeUp);
 }
 
-bool TimerSet::ClockWasSet() {
+bool TimerWake::ClockWasSet() {
   std::uint64_t n = 0;
   if (watchFd_ >= 0 && read(watchFd_, &n, sizeof n) < 0 && errno == ECANCELED) {
     ArmWatch();
-    book_.ClockChanged();
     return true;
   }
   return false;
 }
 
-std::vector<int> TimerSet::Due() {
-  // Drained so that it waits again; the book, not the count, says what is due.
-  if (wakeFd_ >= 0) {
-    std::uint64_t expirations = 0;
-    [[maybe_unused]] ssize_t got = read(wakeFd_, &expirations, sizeof expirations);
-  }
-  return book_.DueNow();
+void TimerWake::Drain() {
+  // The book, not the count, says what is due.
+  if (wakeFd_ < 0) return;
+  std::uint64_t expirations = 0;
+  [[maybe_unused]] ssize_t got = read(wakeFd_, &expirations, sizeof expirations);
 }
 
 }  // namespace dw::x11

@@ -16,6 +16,8 @@
 #include <set>
 
 #include "platform/codepage.h"
+#include "shell/front/shell_front.h"
+#include "shell/front/system_keys.h"
 #include "shell/x11/atoms.h"
 #include "shell/x11/control_windows.h"
 #include "shell/x11/fullscreen_watch.h"
@@ -27,13 +29,9 @@
 #include "shell/x11/timers.h"
 #include "shell/x11/tooltip.h"
 #include "ui/interaction/interaction.h"
-#include "ui/properties.h"
 
 namespace dw::x11 {
 
-using shell::ControlEvent;
-using shell::ShapeRect;
-using shell::Shell;
 using shell::ShellEvents;
 
 namespace {
@@ -44,40 +42,25 @@ int QuietXError(Display*, XErrorEvent*) {
   return 0;
 }
 
-constexpr int kTipTimer = 1 << 20;  // timer id of the tip delay, beside the control indexes
 // A move is over once the window has rested this long with the left button up.
-constexpr int kMoveSettleTimer = kTipTimer + 1;
+constexpr int kMoveSettleTimer = shell::front::ShellFront::kPortTimerIds;
 constexpr int kMoveSettleMs = 250;
 // A window manager that is still starting can lose the request to map the window (seen
 // with openbox, started together with the widget at login): if the window is neither mapped
 // nor taken in by then, it is asked for again, at growing intervals.
-constexpr int kMapCheckTimer = kTipTimer + 2;
+constexpr int kMapCheckTimer = kMoveSettleTimer + 1;
 constexpr int kFirstMapCheckMs = 3000;
 constexpr int kLastMapCheckMs = 48000;
-constexpr int kWakeTimer = kTipTimer + 3;  // the program's own wake-up (Desktop::WakeAfter)
-// A change of the network comes as a burst of messages (a link, its addresses, its routes):
-// the program hears of it once, when the burst has settled.
-constexpr int kNetworkSettleTimer = kTipTimer + 4;
-constexpr int kNetworkSettleMs = 1000;
 constexpr int kDisplayOwner = -2;  // poll owners besides the timers
 constexpr int kPostedOwner = -3;
 constexpr int kNetworkOwner = -4;
 
+constexpr shell::front::SystemKey kKeys[] = {
+    {XK_Escape, ui::Key::Escape}, {XK_Return, ui::Key::Enter},     {XK_KP_Enter, ui::Key::Enter},
+    {XK_Tab, ui::Key::Tab},       {XK_ISO_Left_Tab, ui::Key::Tab}, {XK_space, ui::Key::Space}};
+
 ui::Key KeyOf(XKeyEvent& e) {
-  switch (XLookupKeysym(&e, 0)) {
-    case XK_Escape:
-      return ui::Key::Escape;
-    case XK_Return:
-    case XK_KP_Enter:
-      return ui::Key::Enter;
-    case XK_Tab:
-    case XK_ISO_Left_Tab:
-      return ui::Key::Tab;
-    case XK_space:
-      return ui::Key::Space;
-    default:
-      return ui::Key::Other;
-  }
+  return shell::front::KeyOf(XLookupKeysym(&e, 0), kKeys);
 }
 
 ui::Modifiers ModsOf(unsigned state) {
@@ -85,10 +68,11 @@ ui::Modifiers ModsOf(unsigned state) {
                        (state & Mod1Mask) != 0};
 }
 
-class X11Shell final : public Shell, public ui::ControlObserver {
+class X11Shell final : public shell::front::ShellFront {
  public:
   X11Shell(Display* display, std::string displayName, std::string fontConfig)
-      : display_(display),
+      : ShellFront(std::make_unique<SystemClock>()),
+        display_(display),
         displayName_(std::move(displayName)),
         fontConfig_(std::move(fontConfig)),
         atoms_(x11::InternAtoms(display)) {
@@ -101,12 +85,14 @@ class X11Shell final : public Shell, public ui::ControlObserver {
       XRRSelectInput(display, DefaultRootWindow(display),
                      RRScreenChangeNotifyMask | RROutputChangeNotifyMask | RRCrtcChangeNotifyMask);
     }
+    // Not on screen until it is mapped: the timers that only refresh the face wait till then.
+    SetUnseen(true);
   }
 
   ~X11Shell() override {
-    if (model_) model_->SetObserver(nullptr);
     fullscreen_.reset();
     menu_.reset();
+    StopFront();
     controls_.reset();
     tooltip_.reset();
     main_.reset();
@@ -128,20 +114,13 @@ class X11Shell final : public Shell, public ui::ControlObserver {
     text_ = std::make_unique<x11::TextDrawer>(x11::PrepareFonts(fontConfig_, std::move(samples)));
     main_ = std::make_unique<x11::MainWindow>(display_, atoms_, window, backgroundPicture);
     if (!main_->Valid()) return false;
-    model_ = &model;
-    records_.clear();
-    for (int i = 0; i < model.Count(); ++i) records_.push_back(model.Record(i));
-    interaction_ = std::make_unique<ui::Interaction>(records_, window.scale);
-    controls_ =
-        std::make_unique<x11::ControlWindows>(display_, displayName_.c_str(), atoms_, main_->Id(),
-                                              main_->Frame(), model, *interaction_, *text_);
+    controls_ = std::make_unique<x11::ControlWindows>(display_, displayName_.c_str(), atoms_,
+                                                      main_->Id(), main_->Frame(), *text_);
+    StartFront(*main_, model, window.scale, *controls_);
+    controls_->MapAll();
     tooltip_ = std::make_unique<x11::Tooltip>(display_, *text_, window.scale);
     menu_ = std::make_unique<x11::PopupMenu>(display_, atoms_, *text_, window.scale);
-    model.SetObserver(this);
-    for (int i = 0; i < model.Count(); ++i)
-      if (model.Record(i).cls == ui::ControlClass::Timer && model.Period(i) > 0)
-        timers_.SetPeriod(i, model.Period(i));
-    main_->SetFocusName("");
+    main_->SetAutomationText(shell::front::AutomationText::FocusName, "");
     fullscreen_ = std::make_unique<x11::FullscreenWatch>(display_, atoms_, main_->Id());
     StepAsideIfFullscreen();
     XSync(display_, False);
@@ -151,15 +130,15 @@ class X11Shell final : public Shell, public ui::ControlObserver {
 
   void Show() override {
     if (!main_) return;
-    controls_->PaintPending();
+    Views().PaintPending();
     main_->Show();
     mapCheckMs_ = kFirstMapCheckMs;
-    timers_.SetOnce(kMapCheckTimer, mapCheckMs_);
+    SetTimerOnce(kMapCheckTimer, mapCheckMs_);
     XFlush(display_);
   }
 
   void Run(ShellEvents& events) override {
-    events_ = &events;
+    SetEvents(&events);
     std::vector<pollfd> fds;
     std::vector<int> owners;
     while (running_) {
@@ -171,7 +150,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         Handle(e);
       }
       if (!running_) break;
-      controls_->PaintPending();
+      Views().PaintPending();
       XFlush(display_);
       if (XEventsQueued(display_, QueuedAlready)) continue;
       fds.clear();
@@ -186,7 +165,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         fds.push_back({network_.Fd(), POLLIN, 0});
         owners.push_back(kNetworkOwner);
       }
-      timers_.CollectPollFds(fds, owners);
+      wake_.CollectPollFds(NextTimerNs(), SteadyNowNs(), fds, owners);
       if (poll(fds.data(), fds.size(), posted_.Fd() >= 0 ? -1 : 100) < 0) {
         if (errno == EINTR) continue;
         break;
@@ -194,27 +173,20 @@ class X11Shell final : public Shell, public ui::ControlObserver {
       if (posted_.Fd() < 0) posted_.RunQueued([this] { return running_; });
       for (std::size_t i = 1; i < fds.size() && running_; ++i) {
         if (!(fds[i].revents & POLLIN)) continue;
-        int id = owners[i];
+        const int id = owners[i];
         if (id == kPostedOwner) {
           posted_.RunQueued([this] { return running_; });
-          continue;
-        }
-        if (id == kNetworkOwner) {
-          if (network_.Drain() && !networkPending_) {
-            networkPending_ = true;
-            timers_.SetOnce(kNetworkSettleTimer, kNetworkSettleMs);
-          }
-          continue;
-        }
-        if (id == x11::TimerSet::kClockWatch) {
-          if (timers_.ClockWasSet()) events_->OnClockChanged(false);
-        } else if (id == x11::TimerSet::kWakeUp) {
-          for (int timer : timers_.Due())
-            if (running_ && timers_.Deliver(timer)) TimerEvent(timer);
+        } else if (id == kNetworkOwner) {
+          if (network_.Drain()) NetworkNews();
+        } else if (id == x11::TimerWake::kClockWatch) {
+          if (wake_.ClockWasSet()) ClockWasSet(false);
+        } else if (id == x11::TimerWake::kWakeUp) {
+          wake_.Drain();
+          DeliverDueTimers();
         }
       }
     }
-    events_ = nullptr;
+    SetEvents(nullptr);
   }
 
   double DisplayDpi() override {
@@ -266,70 +238,36 @@ class X11Shell final : public Shell, public ui::ControlObserver {
     return monitors;
   }
 
-  ui::ScreenRect WindowRect() override { return main_ ? main_->Rect() : ui::ScreenRect{}; }
-  void MoveWindow(int x, int y) override {
-    if (main_) main_->Move(x, y);
-  }
-  void SetStacking(ui::Stacking stacking) override {
-    if (main_) main_->SetStacking(stacking);
-  }
-  void SetMenuChecks(const ui::MenuChecks& checks) override { menuChecks_ = checks; }
-  void ShowNote(const std::string& utf8) override {
-    if (!main_ || !tooltip_) return;
-    const ui::ScreenRect r = main_->Rect();
-    tooltip_->Show(utf8, r.x + r.width / 3, r.y + r.height / 3, Monitors());
-    main_->SetNoteText(utf8);
-  }
   void CloseWindow() override { Close(); }
-  void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) override {
-    if (main_) main_->SetIcon(width, height, argb);
-  }
   void Post(std::function<void()> work) override { posted_.Post(std::move(work)); }
-
-  void HoldTimerWhileHidden(int timerControl) override {
-    heldWhileHidden_.insert(timerControl);
-    UpdateHeldTimers();
-  }
-
-  std::optional<int> AppliedAlpha() const override { return main_ ? main_->Alpha() : std::nullopt; }
-  void PublishState(const std::string& utf8) override {
-    // The controls' texts first: whoever sees the new state then finds them current too.
-    if (controls_) controls_->PublishTexts();
-    if (main_) main_->SetStateText(utf8);
-  }
-
   void Beep() override {
     XBell(display_, 0);
     XFlush(display_);
   }
-  void SetWindowAlpha(int level) override {
-    if (main_) main_->SetAlpha(level);
-  }
-  void SetWindowShape(const std::vector<ShapeRect>& rects) override {
-    if (main_) main_->SetShape(rects);
-  }
-  void WakeAfter(int delayMs, std::function<void()> work) override {
-    wake_ = delayMs >= 0 ? std::move(work) : nullptr;
-    if (wake_)
-      timers_.SetOnce(kWakeTimer, delayMs);
-    else
-      timers_.Cancel(kWakeTimer);
-  }
-
-  void OnPropertyChanged(int control, int number) override {
-    if (model_->Record(control).cls == ui::ControlClass::Timer) {
-      if (number == ui::prop::kTimerPeriod) timers_.SetPeriod(control, model_->Period(control));
-      return;
-    }
-    if (controls_) controls_->PropertyChanged(control, number);
-  }
 
  private:
+  // What the front asks of the port.
+  void StartDrag(ui::Point at) override {
+    main_->StartDrag(at.x, at.y, lastTime_);
+    userMoving_ = true;
+    SetTimerOnce(kMoveSettleTimer, kMoveSettleMs);
+  }
+  void ShowTip(const std::string& utf8, ui::Point at) override {
+    if (tooltip_) tooltip_->Show(utf8, at.x, at.y, Monitors());
+  }
+  void HideTip() override { tooltip_->Hide(); }
+  void OnPortTimer(int id) override {
+    if (id == kMoveSettleTimer)
+      MoveSettled();
+    else if (id == kMapCheckTimer)
+      CheckMapped();
+  }
+
   // The menu opens at a point of the screen; its choice goes to the program.
   void OpenMenu(int rootX, int rootY, Time time, bool byPress) {
     tooltip_->Hide();
-    main_->SetNoteText("");
-    menu_->Open(rootX, rootY, Monitors(), menuChecks_, time, byPress);
+    main_->SetAutomationText(shell::front::AutomationText::Note, "");
+    menu_->Open(rootX, rootY, Monitors(), MenuChecks(), time, byPress);
   }
 
   // While the menu is open, the pointer and the keys are its own.
@@ -348,7 +286,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         return false;
     }
     if (auto chosen = menu_->Handle(e)) {
-      if (events_) events_->OnMenuCommand(*chosen);
+      if (Events()) Events()->OnMenuCommand(*chosen);
     }
     return true;
   }
@@ -367,20 +305,20 @@ class X11Shell final : public Shell, public ui::ControlObserver {
           OpenMenu(r.x + r.width / 3, r.y + r.height / 3, e.xkey.time, false);
           break;
         }
-        Execute(interaction_->KeyDown(KeyOf(e.xkey), ModsOf(e.xkey.state)));
+        Execute(Input().KeyDown(KeyOf(e.xkey), ModsOf(e.xkey.state)));
         break;
       }
       case KeyRelease:
-        Execute(interaction_->KeyUp(KeyOf(e.xkey)));
+        Execute(Input().KeyUp(KeyOf(e.xkey)));
         break;
       case ButtonPress: {
         if (main_->Dragging()) break;
         lastTime_ = e.xbutton.time;
-        int control = controls_->ControlOf(e.xbutton.window);
+        const int control = controls_->ControlOf(e.xbutton.window);
         if (e.xbutton.button == Button1) {
-          Execute(interaction_->LeftPress(control, {e.xbutton.x_root, e.xbutton.y_root}));
+          Execute(Input().LeftPress(control, {e.xbutton.x_root, e.xbutton.y_root}));
         } else {
-          Execute(interaction_->OtherPress());
+          Execute(Input().OtherPress());
           if (e.xbutton.button == Button3 && running_) {
             // The press's own grab ends so the menu can take the pointer.
             XUngrabPointer(display_, e.xbutton.time);
@@ -394,19 +332,19 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         if (main_->Dragging()) {
           if (e.xbutton.button == Button1) {
             main_->DragEnd(e.xbutton.time);
-            timers_.SetOnce(kMoveSettleTimer, kMoveSettleMs);
+            SetTimerOnce(kMoveSettleTimer, kMoveSettleMs);
           }
           break;
         }
         if (e.xbutton.button != Button1) break;
-        int control = controls_->ControlOf(e.xbutton.window);
+        const int control = controls_->ControlOf(e.xbutton.window);
         bool inside = false;
         if (control >= 0) {
-          const ui::ControlRecord& r = model_->Record(control);
+          const ui::ControlRecord& r = Model().Record(control);
           inside = e.xbutton.x >= 0 && e.xbutton.y >= 0 && e.xbutton.x < r.width &&
                    e.xbutton.y < r.height;
         }
-        Execute(interaction_->LeftRelease(inside));
+        Execute(Input().LeftRelease(inside));
         break;
       }
       case MotionNotify:
@@ -414,56 +352,52 @@ class X11Shell final : public Shell, public ui::ControlObserver {
           main_->DragMotion(e.xmotion.x_root, e.xmotion.y_root);
           break;
         }
-        Execute(interaction_->PointerMotion(controls_->ControlOf(e.xmotion.window),
-                                            {e.xmotion.x_root, e.xmotion.y_root},
-                                            (e.xmotion.state & Button1Mask) != 0));
+        Execute(Input().PointerMotion(controls_->ControlOf(e.xmotion.window),
+                                      {e.xmotion.x_root, e.xmotion.y_root},
+                                      (e.xmotion.state & Button1Mask) != 0));
         break;
-      case EnterNotify: {
-        int control = controls_->ControlOf(e.xcrossing.window);
-        if (control >= 0)
-          Execute(interaction_->PointerEnter(control, {e.xcrossing.x_root, e.xcrossing.y_root},
-                                             (e.xcrossing.state & Button1Mask) != 0));
+      case EnterNotify:
+        PointerEntered(controls_->ControlOf(e.xcrossing.window),
+                       {e.xcrossing.x_root, e.xcrossing.y_root},
+                       (e.xcrossing.state & Button1Mask) != 0);
         break;
-      }
-      case LeaveNotify: {
-        int control = controls_->ControlOf(e.xcrossing.window);
-        if (control >= 0) Execute(interaction_->PointerLeave(control));
+      case LeaveNotify:
+        PointerLeft(controls_->ControlOf(e.xcrossing.window));
         break;
-      }
       case FocusIn:
       case FocusOut:
         if (e.xfocus.window != top || e.xfocus.mode == NotifyGrab ||
             e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyPointer ||
             e.xfocus.detail == NotifyInferior)
           break;
-        Execute(interaction_->SetActive(e.type == FocusIn));
+        Execute(Input().SetActive(e.type == FocusIn));
         break;
       case VisibilityNotify:
         if (e.xvisibility.window == top) {
           topCovered_ = e.xvisibility.state == VisibilityFullyObscured;
-          UpdateHeldTimers();
+          SetUnseen(!topMapped_ || topCovered_);
           break;
         }
-        controls_->SetObscured(e.xvisibility.window,
-                               e.xvisibility.state == VisibilityFullyObscured);
+        Views().SetObscured(controls_->ControlOf(e.xvisibility.window),
+                            e.xvisibility.state == VisibilityFullyObscured);
         break;
       case MapNotify:
         if (e.xmap.window != top) break;
         if (!mappedOnce_) {
           mappedOnce_ = true;
-          timers_.Cancel(kMapCheckTimer);
+          CancelTimer(kMapCheckTimer);
           main_->Mapped();
-          controls_->Shown();
+          Views().Shown();
         }
-        controls_->SetAllHidden(false);
+        Views().SetAllHidden(false);
         topMapped_ = true;
-        UpdateHeldTimers();
+        SetUnseen(topCovered_);
         break;
       case UnmapNotify:
         if (e.xunmap.window != top) break;
-        controls_->SetAllHidden(true);
+        Views().SetAllHidden(true);
         topMapped_ = false;
-        UpdateHeldTimers();
+        SetUnseen(true);
         break;
       case ClientMessage:
         if (e.xclient.message_type == atoms_.wmProtocols &&
@@ -476,7 +410,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
       case ConfigureNotify:
         // The window manager moves the window in steps while the user drags it.
         if (e.xconfigure.window == top && userMoving_)
-          timers_.SetOnce(kMoveSettleTimer, kMoveSettleMs);
+          SetTimerOnce(kMoveSettleTimer, kMoveSettleMs);
         // Moved onto another monitor, it may be in front of a fullscreen program or no more.
         if (e.xconfigure.window == top && fullscreen_ && fullscreen_->Active())
           StepAsideIfFullscreen();
@@ -485,7 +419,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
         if (randr_ &&
             (e.type == randrEvent_ + RRScreenChangeNotify || e.type == randrEvent_ + RRNotify)) {
           XRRUpdateConfiguration(&e);
-          if (events_) events_->OnMonitorsChanged();
+          if (Events()) Events()->OnMonitorsChanged();
           StepAsideIfFullscreen();
         }
         break;
@@ -498,7 +432,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
     if (mappedOnce_ || !main_ || main_->Managed()) return;
     main_->Show();
     mapCheckMs_ = std::min(2 * mapCheckMs_, kLastMapCheckMs);
-    timers_.SetOnce(kMapCheckTimer, mapCheckMs_);
+    SetTimerOnce(kMapCheckTimer, mapCheckMs_);
   }
 
   // The move is over when the window rests and the left button is up; while the button is
@@ -511,83 +445,23 @@ class X11Shell final : public Shell, public ui::ControlObserver {
     if (XQueryPointer(display_, main_->Id(), &rootReturn, &childReturn, &rx, &ry, &wx, &wy,
                       &mask) &&
         (mask & Button1Mask)) {
-      timers_.SetOnce(kMoveSettleTimer, kMoveSettleMs);
+      SetTimerOnce(kMoveSettleTimer, kMoveSettleMs);
       return;
     }
     userMoving_ = false;
-    if (events_) events_->OnWindowMoved();
+    if (Events()) Events()->OnWindowMoved();
   }
 
   // While the active window is a fullscreen one on the widget's monitor, the widget steps
   // aside: not kept above it, and its animation rests as nobody looks at it.
   void StepAsideIfFullscreen() {
-    if (!main_ || !fullscreen_ || !controls_) return;
+    if (!main_ || !fullscreen_ || !Started()) return;
     const auto& active = fullscreen_->Active();
     const bool aside = active && ui::FullscreenOverWidget(main_->Rect(), *active, Monitors());
     if (aside == steppedAside_) return;
     steppedAside_ = aside;
     main_->StepAside(aside);
-    controls_->SetOutOfSight(aside);
-  }
-
-  void TimerEvent(int id) {
-    if (id == kNetworkSettleTimer) {
-      networkPending_ = false;
-      events_->OnNetworkChanged();
-    } else if (id == kTipTimer)
-      Execute(interaction_->TipTimerExpired());
-    else if (id == kMoveSettleTimer)
-      MoveSettled();
-    else if (id == kMapCheckTimer)
-      CheckMapped();
-    else if (id == kWakeTimer) {
-      if (auto work = std::move(wake_)) work();
-    } else
-      events_->OnControlEvent(id, ControlEvent::Periodic);
-  }
-
-  void UpdateHeldTimers() {
-    const bool hidden = !topMapped_ || topCovered_;
-    for (int id : heldWhileHidden_) timers_.Hold(id, hidden);
-  }
-
-  void Execute(const ui::Actions& actions) {
-    for (const ui::Action& a : actions) {
-      if (!running_) return;
-      switch (a.kind) {
-        case ui::ActionKind::Repaint:
-          controls_->Invalidate(a.control);
-          break;
-        case ui::ActionKind::Click:
-          if (events_) events_->OnControlEvent(a.control, ControlEvent::Clicked);
-          break;
-        case ui::ActionKind::Close:
-          Close();
-          break;
-        case ui::ActionKind::StartDrag:
-          main_->StartDrag(a.at.x, a.at.y, lastTime_);
-          userMoving_ = true;
-          timers_.SetOnce(kMoveSettleTimer, kMoveSettleMs);
-          break;
-        case ui::ActionKind::ArmTipTimer:
-          timers_.SetOnce(kTipTimer, ui::kTipDelayMs);
-          break;
-        case ui::ActionKind::CancelTipTimer:
-          timers_.Cancel(kTipTimer);
-          break;
-        case ui::ActionKind::ShowTip: {
-          const std::string tip = controls_->TipUtf8(a.control);
-          if (!tip.empty()) tooltip_->Show(tip, a.at.x, a.at.y, Monitors());
-          break;
-        }
-        case ui::ActionKind::HideTip:
-          tooltip_->Hide();
-          break;
-        case ui::ActionKind::FocusChanged:
-          main_->SetFocusName(a.control >= 0 ? model_->Record(a.control).name : "");
-          break;
-      }
-    }
+    Views().SetOutOfSight(aside);
   }
 
   // The window closes at once: animations stop before any window goes, then the windows are
@@ -596,7 +470,7 @@ class X11Shell final : public Shell, public ui::ControlObserver {
     if (!running_) return;
     running_ = false;
     if (menu_) menu_->Close();
-    controls_->StopAnimations();
+    StopFront();
     tooltip_->Hide();
     fullscreen_.reset();
     controls_.reset();
@@ -607,28 +481,19 @@ class X11Shell final : public Shell, public ui::ControlObserver {
   Display* display_;
   std::string displayName_;
   std::string fontConfig_;  // the program's fontconfig snippet, loaded with the fonts
-  std::set<int> heldWhileHidden_;
-  std::function<void()> wake_;  // what the program asked to run at its wake-up
   bool topMapped_ = false;
   bool topCovered_ = false;
   x11::Atoms atoms_;
-  ui::ControlModel* model_ = nullptr;
-  std::vector<ui::ControlRecord> records_;  // the interaction reads the layout from here
   std::unique_ptr<x11::TextDrawer> text_;
   std::unique_ptr<x11::MainWindow> main_;
-  std::unique_ptr<ui::Interaction> interaction_;
   std::unique_ptr<x11::ControlWindows> controls_;
   std::unique_ptr<x11::Tooltip> tooltip_;
   std::unique_ptr<x11::PopupMenu> menu_;
-  ui::MenuChecks menuChecks_;
-  x11::TimerSet timers_;
+  x11::TimerWake wake_;
   x11::PostedWork posted_;
   x11::NetworkWatch network_;
-  bool networkPending_ = false;  // a change was seen; the program hears of it when it settles
   std::unique_ptr<x11::FullscreenWatch> fullscreen_;
   bool steppedAside_ = false;  // a fullscreen program is in front of the widget
-  ShellEvents* events_ = nullptr;
-  bool running_ = false;
   bool mappedOnce_ = false;
   int mapCheckMs_ = kFirstMapCheckMs;
   bool userMoving_ = false;  // a drag began and its end has not been reported yet

@@ -1,0 +1,29 @@
+// What a control's look is painted on: each port gives one surface per control window, of the
+// control's size, drawn with its own library (cairo and pango on X11, GDI on Win32).
+#pragma once
+
+#include <string>
+
+#include "ui/interaction/text_rules.h"
+#include "ui/layout.h"
+#include "ui/picture/picture.h"
+
+namespace dw::shell::front {
+
+class Surface {
+ public:
+  virtual ~Surface() = default;
+  virtual void Fill(int x, int y, int width, int height, ui::Colour colour) = 0;
+  // UTF-8 text as the model has it (line breaks still the model's), laid out by the plan in
+  // the box (0,0)-(width,height), clipped to it, shifted by (dx, dy).
+  virtual void Text(const std::string& utf8, const ui::FontSpec& font, ui::Colour colour,
+                    const ui::TextPlan& plan, int width, int height, int dx, int dy) = 0;
+  // A decoded picture, already at its size, with its top-left at (x, y).
+  virtual void Picture(const ui::Frame& frame, int x, int y) = 0;
+};
+
+// A button's edge: `width` pixels inside the box, light above and left when raised, the other
+// way round when sunken.
+void DrawEdge(Surface& surface, int width, int height, bool raised, int edgeWidth);
+
+}  // namespace dw::shell::front
