@@ -4,7 +4,7 @@
 // the box from the frame shown last.
 #pragma once
 
-#include "shell/win32/windows.h"
+#include "shell/win32/win32_api.h"
 
 #include <cstdint>
 #include <memory>

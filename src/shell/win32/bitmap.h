@@ -2,7 +2,7 @@
 // DC, whose pixels are the 0xAARRGGBB words of the picture code.
 #pragma once
 
-#include "shell/win32/windows.h"
+#include "shell/win32/win32_api.h"
 
 #include <cstdint>
 

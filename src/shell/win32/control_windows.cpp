@@ -38,6 +38,8 @@ class ControlWindows::GdiSurface final : public shell::front::Surface {
   GdiText& text_;
 };
 
+ControlWindows::ControlWindows(HWND parent, GdiText& text) : parent_(parent), text_(text) {}
+
 ControlWindows::~ControlWindows() {
   for (Window& w : windows_) {
     w.sink.reset();

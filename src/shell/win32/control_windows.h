@@ -5,7 +5,7 @@
 // published texts.
 #pragma once
 
-#include "shell/win32/windows.h"
+#include "shell/win32/win32_api.h"
 
 #include <memory>
 #include <string>
@@ -26,7 +26,7 @@ inline constexpr const wchar_t* kPictureClass = L"deskwatch.picture";
 
 class ControlWindows final : public shell::front::ControlWindowPort {
  public:
-  ControlWindows(HWND parent, GdiText& text) : parent_(parent), text_(text) {}
+  ControlWindows(HWND parent, GdiText& text);
   ~ControlWindows() override;
   ControlWindows(const ControlWindows&) = delete;
   ControlWindows& operator=(const ControlWindows&) = delete;

@@ -2,7 +2,7 @@
 // program has taken its monitor (then it steps aside: not topmost, its animation paused).
 #pragma once
 
-#include "shell/win32/windows.h"
+#include "shell/win32/win32_api.h"
 
 #include <optional>
 

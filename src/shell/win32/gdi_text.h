@@ -4,7 +4,7 @@
 // face of the system.
 #pragma once
 
-#include "shell/win32/windows.h"
+#include "shell/win32/win32_api.h"
 
 #include <map>
 #include <string>

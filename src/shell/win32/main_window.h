@@ -4,7 +4,7 @@
 // texts published for automation (the state line, the focused control).
 #pragma once
 
-#include "shell/win32/windows.h"
+#include "shell/win32/win32_api.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 // nothing is watched and nothing is told.
 #pragma once
 
-#include "shell/win32/windows.h"
+#include "shell/win32/win32_api.h"
 
 #include <functional>
 #include <thread>

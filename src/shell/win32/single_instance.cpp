@@ -1,7 +1,7 @@
 #include "shell/front/single_instance.h"
 
 #include "shell/win32/main_window.h"
-#include "shell/win32/windows.h"
+#include "shell/win32/win32_api.h"
 
 namespace dw::win32 {
 

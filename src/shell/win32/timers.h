@@ -3,7 +3,7 @@
 // timer.
 #pragma once
 
-#include "shell/win32/windows.h"
+#include "shell/win32/win32_api.h"
 
 #include <cstdint>
 #include <optional>

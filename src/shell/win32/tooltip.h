@@ -3,7 +3,7 @@
 // text wrapped at a width that follows the widget's scale.
 #pragma once
 
-#include "shell/win32/windows.h"
+#include "shell/win32/win32_api.h"
 
 #include <string>
 #include <vector>

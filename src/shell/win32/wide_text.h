@@ -2,7 +2,7 @@
 // other programs (automation, screen readers).
 #pragma once
 
-#include "shell/win32/windows.h"
+#include "shell/win32/win32_api.h"
 
 #include <string>
 

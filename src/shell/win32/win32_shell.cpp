@@ -2,7 +2,7 @@
 // turns window messages into the interaction's input and runs the message loop.
 #include "shell/win32/win32_shell.h"
 
-#include "shell/win32/windows.h"
+#include "shell/win32/win32_api.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
