@@ -1,7 +1,8 @@
 // The window system as the program's shell sees it: the main window with a window per
 // visible control built from the control model, shown once, and an event loop that hands
-// every control event back on the GUI thread, and work finished on other threads too. The X11
-// backend implements it; a native backend of another system would implement the same.
+// every control event back on the GUI thread, and work finished on other threads too. The
+// shell front (shell/front/shell_front.h) implements it above a port of each window system
+// (X11, Win32); its port contract says what a new system's port must do.
 #pragma once
 
 #include <cstdint>

@@ -57,7 +57,7 @@ struct FakePort final : ControlWindowPort {
     published[c].push_back("caption " + s);
   }
   void PublishTip(int c, const std::string& s) override { published[c].push_back("tip " + s); }
-  bool ShowKeptLook(int c, const std::string& signature) override {
+  bool ShowCachedLook(int c, const std::string& signature) override {
     if (!kept.count(signature)) return false;
     painted[c].push_back("kept");
     return true;

@@ -147,7 +147,7 @@ void ControlViews::Paint(int control) {
   if (r.cls != ui::ControlClass::PicBox) {
     signature = ui::DrawnSignature(model_, interaction_, control);
     if (signature == v.painted) return;  // a write of what is shown already
-    if (port_.ShowKeptLook(control, signature)) {
+    if (port_.ShowCachedLook(control, signature)) {
       v.painted = std::move(signature);
       return;
     }

@@ -39,7 +39,7 @@ class ControlWindowPort {
   virtual void PublishTip(int control, const std::string& utf8) = 0;
   // Shows a look drawn before under that signature without drawing it again; false when the
   // port keeps none.
-  virtual bool ShowKeptLook(int /*control*/, const std::string& /*signature*/) { return false; }
+  virtual bool ShowCachedLook(int /*control*/, const std::string& /*signature*/) { return false; }
   // The surface to paint the control's look on; null when it has none now.
   virtual Surface* BeginLook(int control) = 0;
   // The look is painted: the window shows it, and a port that keeps looks keeps it under

@@ -58,7 +58,7 @@ bool ControlWindows::MakeWindow(int control, const ui::ControlRecord& r) {
   SetUtf8(display_, w.id, atoms_.netWmName, atoms_.utf8String, r.name);
   w.canvas = std::make_unique<Canvas>(display_, w.id, r.width, r.height);
   if (r.cls != ui::ControlClass::PicBox)
-    w.looks = std::make_unique<KeptLooks>(display_, r.width, r.height);
+    w.looks = std::make_unique<LookPixmapCache>(display_, r.width, r.height);
   stack_.push_back(w.id);
   return true;
 }
@@ -70,7 +70,7 @@ void ControlWindows::PlaceWindow(int control, const ui::ControlRecord& r) {
   w->width = r.width;
   w->height = r.height;
   w->canvas = std::make_unique<Canvas>(display_, w->id, r.width, r.height);
-  if (w->looks) w->looks = std::make_unique<KeptLooks>(display_, r.width, r.height);
+  if (w->looks) w->looks = std::make_unique<LookPixmapCache>(display_, r.width, r.height);
 }
 
 void ControlWindows::MapAll() {
@@ -107,7 +107,7 @@ void ControlWindows::PublishTip(int control, const std::string& utf8) {
     SetUtf8(display_, w->id, atoms_.deskwatchTip, atoms_.utf8String, utf8);
 }
 
-bool ControlWindows::ShowKeptLook(int control, const std::string& signature) {
+bool ControlWindows::ShowCachedLook(int control, const std::string& signature) {
   Window_* w = windows_.Find(control);
   if (!w || !w->looks) return false;
   Pixmap kept = w->looks->Find(signature);

@@ -19,7 +19,7 @@
 #include "shell/x11/animation_sink.h"
 #include "shell/x11/atoms.h"
 #include "shell/x11/canvas.h"
-#include "shell/x11/kept_looks.h"
+#include "shell/x11/look_pixmap_cache.h"
 #include "shell/x11/text_drawing.h"
 
 namespace dw::x11 {
@@ -44,7 +44,7 @@ class ControlWindows final : public shell::front::ControlWindowPort {
   void PlaceWindow(int control, const ui::ControlRecord& record) override;
   void PublishCaption(int control, const std::string& utf8) override;
   void PublishTip(int control, const std::string& utf8) override;
-  bool ShowKeptLook(int control, const std::string& signature) override;
+  bool ShowCachedLook(int control, const std::string& signature) override;
   shell::front::Surface* BeginLook(int control) override;
   void EndLook(int control, const std::string& signature) override;
   ui::FrameSink& StartAnimation(int control, const ui::Rect& place) override;
@@ -58,7 +58,7 @@ class ControlWindows final : public shell::front::ControlWindowPort {
     Window id = 0;
     int width = 0, height = 0;
     std::unique_ptr<Canvas> canvas;
-    std::unique_ptr<KeptLooks> looks;  // labels and buttons: pictures of looks shown before
+    std::unique_ptr<LookPixmapCache> looks;  // labels and buttons: pictures of looks shown before
     std::unique_ptr<AnimationSink> sink;
   };
 

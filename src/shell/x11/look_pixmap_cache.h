@@ -12,12 +12,12 @@
 
 namespace dw::x11 {
 
-class KeptLooks {
+class LookPixmapCache {
  public:
-  KeptLooks(Display* display, int width, int height);
-  ~KeptLooks();
-  KeptLooks(const KeptLooks&) = delete;
-  KeptLooks& operator=(const KeptLooks&) = delete;
+  LookPixmapCache(Display* display, int width, int height);
+  ~LookPixmapCache();
+  LookPixmapCache(const LookPixmapCache&) = delete;
+  LookPixmapCache& operator=(const LookPixmapCache&) = delete;
 
   // The picture kept for that look, 0 when none; it becomes the most recently used.
   Pixmap Find(const std::string& signature);

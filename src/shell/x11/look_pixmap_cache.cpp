@@ -1,28 +1,28 @@
-#include "shell/x11/kept_looks.h"
+#include "shell/x11/look_pixmap_cache.h"
 
 #include <algorithm>
 
 namespace dw::x11 {
 
-KeptLooks::KeptLooks(Display* display, int width, int height)
+LookPixmapCache::LookPixmapCache(Display* display, int width, int height)
     : display_(display), width_(width), height_(height) {
   const long area = std::max(1L, static_cast<long>(width) * height);
   capacity_ = std::min<std::size_t>(kMaxLooks, static_cast<std::size_t>(kPixelBudget / area));
 }
 
-KeptLooks::~KeptLooks() {
+LookPixmapCache::~LookPixmapCache() {
   for (const Entry& e : order_) XFreePixmap(display_, e.second);
   if (gc_) XFreeGC(display_, gc_);
 }
 
-Pixmap KeptLooks::Find(const std::string& signature) {
+Pixmap LookPixmapCache::Find(const std::string& signature) {
   auto it = index_.find(signature);
   if (it == index_.end()) return 0;
   order_.splice(order_.begin(), order_, it->second);
   return it->second->second;
 }
 
-Pixmap KeptLooks::Keep(const std::string& signature, Pixmap painted) {
+Pixmap LookPixmapCache::Keep(const std::string& signature, Pixmap painted) {
   if (capacity_ == 0 || signature.size() > kMaxSignatureBytes) return 0;
   if (Pixmap kept = Find(signature)) return kept;
   if (!gc_) {
