@@ -121,6 +121,20 @@ def _prop_value(out):
     return value
 
 
+def assert_each_second_shows_once_just_after_it_turns(test, widget, name="标签_time1"):
+    """The seconds label of a widget (one that has watch_text) over six seconds: each value
+    once, in order, each the wall clock's second, seen within a quarter second of its turn."""
+    widget.wait_for(lambda: widget.text(name) != "59" or None, 3)
+    seen = widget.watch_text(name, 6)
+    values = [int(v) for v, _ in seen if re.fullmatch(r"\d\d", v)]
+    test.assertGreaterEqual(len(values), 5, seen)
+    for a, b in zip(values, values[1:]):
+        test.assertEqual(b, (a + 1) % 60, seen)
+    for v, at in seen[1:]:
+        test.assertEqual(int(v), int(at) % 60, seen)
+        test.assertLess(at % 1, 0.25, seen)
+
+
 class Image:
     """An RGB screenshot of the whole screen."""
 

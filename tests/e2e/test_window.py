@@ -9,7 +9,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from deskwatch_e2e import Desktop, binary  # noqa: E402
+from deskwatch_e2e import (Desktop, assert_each_second_shows_once_just_after_it_turns,  # noqa: E402
+                           binary)
 
 FACE = (223, 230, 240)  # 0xF0E6DF
 
@@ -163,17 +164,7 @@ class WindowTest(unittest.TestCase):
 class ClockTimerTest(unittest.TestCase):
     def test_every_second_shows_once_just_after_it_turns(self):
         desk = Desktop.start(self)
-        w = desk.start_widget()
-        w.wait_for(lambda: w.text("标签_time1") != "59" or None, 3)
-        seen = w.watch_text("标签_time1", 6)
-        values = [int(v) for v, _ in seen if re.fullmatch(r"\d\d", v)]
-        self.assertGreaterEqual(len(values), 5, seen)
-        for a, b in zip(values, values[1:]):
-            self.assertEqual(b, (a + 1) % 60, seen)
-        # Each new value is the wall clock's second, seen soon after that second began.
-        for v, at in seen[1:]:
-            self.assertEqual(int(v), int(at) % 60, seen)
-            self.assertLess(at % 1, 0.25, seen)
+        assert_each_second_shows_once_just_after_it_turns(self, desk.start_widget())
 
 
 class NoWindowManagerTest(unittest.TestCase):

@@ -1,10 +1,11 @@
 """The widget on Windows (under Wine), end to end: window, clock, buttons, keys, one instance."""
 
-import re
 import time
 import unittest
 
 from win32_e2e import WineDesktop
+# win32_e2e puts the e2e folder on the path.
+from deskwatch_e2e import assert_each_second_shows_once_just_after_it_turns  # noqa: E402
 
 UP, DOWN = "超级按钮_时钟_增", "超级按钮_时钟_减"
 ALPHA_UP, ALPHA_DOWN = "超级按钮_透明度_增加", "超级按钮_透明度_降低"
@@ -50,23 +51,7 @@ class WindowTest(unittest.TestCase):
         self.assertRegex(w.text("标签_day"), r"周. \d\d-\d\d")
 
     def test_every_second_shows_once_just_after_it_turns(self):
-        w = self.w
-        w.wait_for(lambda: w.text(SECONDS) != "59" or None, 3)
-        seen = []
-        deadline = time.monotonic() + 6
-        while time.monotonic() < deadline:
-            value = w.text(SECONDS)
-            at = time.time()
-            if not seen or seen[-1][0] != value:
-                seen.append((value, at))
-            time.sleep(0.02)
-        values = [int(v) for v, _ in seen if re.fullmatch(r"\d\d", v)]
-        self.assertGreaterEqual(len(values), 5, seen)
-        for a, b in zip(values, values[1:]):
-            self.assertEqual(b, (a + 1) % 60, seen)
-        for v, at in seen[1:]:
-            self.assertEqual(int(v), int(at) % 60, seen)
-            self.assertLess(at % 1, 0.25, seen)
+        assert_each_second_shows_once_just_after_it_turns(self, self.w, SECONDS)
 
     def test_hover_shows_the_caption_and_then_the_tip(self):
         w, desk = self.w, self.desk

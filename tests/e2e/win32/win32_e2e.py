@@ -219,6 +219,19 @@ class WineWidget:
     def tip(self, name):
         return self.ask("tip " + name)
 
+    def watch_text(self, name, seconds):
+        """The captions a control shows during `seconds`, each with the wall-clock time it was
+        seen, asked every 20 ms (the driver has no notice of changes)."""
+        seen = []
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            value = self.text(name)
+            at = time.time()
+            if not seen or seen[-1][0] != value:
+                seen.append((value, at))
+            time.sleep(0.02)
+        return seen
+
     def controls(self):
         out = {}
         for line in self.ask("controls"):
