@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/inet/win32/wininet_inet.h"
+#include "platform/inet/wininet_inet.h"
 #include "web/exchange_cases.h"
 #include "web/http_request.h"
 

@@ -1,4 +1,4 @@
-#include "platform/inet/win32/wininet_exchange.h"
+#include "platform/inet/wininet_exchange.h"
 
 // clang-format off
 #include <windows.h>

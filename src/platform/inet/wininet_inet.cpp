@@ -2,7 +2,7 @@
 // given; at send time the whole exchange runs on a thread of its own under a watchdog (a
 // TLS handshake that never ends blocks WinINet whatever its time-outs, and no handle closed
 // from outside releases it), and read and query hand out what it brought back.
-#include "platform/inet/win32/wininet_inet.h"
+#include "platform/inet/wininet_inet.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +16,7 @@
 
 #include "platform/inet/net_settings.h"
 #include "platform/inet/watched_exchange.h"
-#include "platform/inet/win32/wininet_exchange.h"
+#include "platform/inet/wininet_exchange.h"
 
 namespace dw::platform {
 namespace {
