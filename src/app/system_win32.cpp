@@ -1,6 +1,6 @@
 // On Windows: the Win32 shell, the web on WinINet.
 #include "app/system.h"
-#include "platform/inet/win32/wininet_inet.h"
+#include "platform/inet/wininet_inet.h"
 #include "shell/win32/win32_shell.h"
 
 namespace dw {

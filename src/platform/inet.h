@@ -1,7 +1,7 @@
 // The eight operations of one synchronous HTTP(S) exchange: open a session, connect, open a
 // request, set an option, send, read the body, query the response headers, close a handle.
 // The web layer drives them in that order; the libcurl backend (platform/inet/curl_inet.h)
-// provides them on Linux, the WinINet one (platform/inet/win32/wininet_inet.h) on Windows,
+// provides them on Linux, the WinINet one (platform/inet/wininet_inet.h) on Windows,
 // and unit tests use a recording fake.
 //
 // A handle is a non-zero number; 0 means the operation failed. Optional texts are null

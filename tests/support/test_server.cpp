@@ -130,22 +130,4 @@ void TestServer::SetMode(const std::string& mode) const {
   std::filesystem::rename(temp, dir_ + "/control");
 }
 
-ScopedEnv::ScopedEnv(const std::string& name, const char* value) : name_(name) {
-  if (const char* old = std::getenv(name.c_str())) {
-    hadValue_ = true;
-    oldValue_ = old;
-  }
-  if (value != nullptr)
-    setenv(name.c_str(), value, 1);
-  else
-    unsetenv(name.c_str());
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (hadValue_)
-    setenv(name_.c_str(), oldValue_.c_str(), 1);
-  else
-    unsetenv(name_.c_str());
-}
-
 }  // namespace dw::test

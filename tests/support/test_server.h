@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_env.h"
+
 namespace dw::test {
 
 struct TestServerOptions {
@@ -50,20 +52,6 @@ class TestServer {
   int port_ = 0;
   int plainPort_ = 0;
   std::string error_;
-};
-
-// Sets an environment variable for the life of the object and restores it afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const std::string& name, const char* value);  // null value: unset
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  bool hadValue_ = false;
-  std::string oldValue_;
 };
 
 }  // namespace dw::test

@@ -1,68 +1,84 @@
-// Exchanges that every inet backend must end alike against the local test server
-// (tests/support/https_server.py): the libcurl and the WinINet exchange tests both run them.
+// Exchanges that every inet backend must end alike against the local test servers
+// (tests/support/https_server.py): one table of cases, run by the libcurl exchange test
+// (exchange_test.cpp) against its fixture and by the WinINet one under Wine
+// (win32/wininet_exchange_test.cpp) against its own. What only one backend has (the libcurl
+// cookie file and CA file, the network helper; a program that exits while WinINet hangs)
+// stays in that backend's test.
 #pragma once
 
-#include <cstddef>
-#include <iostream>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/inet.h"
-#include "text/values.h"
 
 namespace dw::web::cases {
 
-struct ServedCase {
-  const char* what;
-  const char* path;           // on the server's HTTPS port
-  const char* mode;           // the server's mode during the request
-  const char* limitVariable;  // a time-out shortened for the case, or null
-  int limitSeconds;
-  std::size_t bodySize;           // 0: the empty body of a failed request
-  const char* body;               // the expected body, or null
-  platform::InetFailure failure;  // what LastFailure says afterwards
+// The trusted server's page ("/s") and icon ("/w/icon.png"): the fixture serves these.
+inline const char kPage[] = "<html><body>\xE5\xA4\xA9\xE6\xB0\x94 page</body></html>";
+std::string IconBytes();
+
+// What the cases need of a backend's fixture: the backend and the local servers.
+class ExchangeBench {
+ public:
+  virtual ~ExchangeBench() = default;
+
+  // The backend under test, one per test; MakeInet gives another one of the same kind.
+  virtual platform::Inet& inet() = 0;
+  virtual std::unique_ptr<platform::Inet> MakeInet() const = 0;
+
+  // The trusted HTTPS server (its certificate names 127.0.0.1 and localhost) and its plain
+  // HTTP port: "scheme://host:port" + path.
+  virtual std::string Url(const std::string& path) const = 0;
+  virtual std::string PlainUrl(const std::string& path) const = 0;
+  // The trusted server's mode (https_server.py) and the request heads it received since the
+  // test began, each line ended by CR LF.
+  virtual void SetMode(const std::string& mode) = 0;
+  virtual std::vector<std::string> Requests() const = 0;
+
+  // Other places on 127.0.0.1: a server whose certificate nobody trusts, one whose trusted
+  // certificate is made for "other.test" alone (neither has a page: "/s" is a 404), a port
+  // nobody listens on, and one that accepts connections and never answers the TLS handshake.
+  virtual std::string UntrustedUrl(const std::string& path) = 0;
+  virtual std::string OtherNameUrl(const std::string& path) = 0;
+  virtual std::string RefusedUrl(const std::string& path) = 0;
+  virtual std::string SilentUrl(const std::string& path) = 0;
+
+  // The request line's target for a plain URL sent through a proxy (WinINet names the port).
+  virtual std::string ProxiedTarget(const std::string& url) const = 0;
+
+  // What the backend does of its own. True when a request's head is the host, the header
+  // block as given and the body's length, nothing else in between (WinINet composes its
+  // head itself: the length after the host, a Cache-Control line of its own with a body).
+  virtual bool SendsTheBlockAsGiven() const = 0;
+  // Why a connection the server closes before the TLS handshake failed: libcurl says the
+  // handshake broke off, WinINet gives a secure channel error (12157) that says Other.
+  virtual platform::InetFailure HandshakeCutOffFailure() const = 0;
 };
 
-inline const ServedCase kServedCases[] = {
-    {"silent in the middle of the body", "/stall", "normal", "DESKWATCH_NET_STALL_SECONDS", 2, 0,
-     nullptr, platform::InetFailure::TimedOut},
-    {"silent after reading the request", "/silent", "normal", "DESKWATCH_NET_STALL_SECONDS", 2, 0,
-     nullptr, platform::InetFailure::TimedOut},
-    {"a byte a second past the whole exchange's limit", "/trickle", "normal",
-     "DESKWATCH_NET_TOTAL_SECONDS", 3, 0, nullptr, platform::InetFailure::TimedOut},
-    {"cut in the middle of the body", "/reset", "normal", nullptr, 0, 0, nullptr,
-     platform::InetFailure::Broken},
-    {"connection closed without an answer", "/s", "down", nullptr, 0, 0, nullptr,
-     platform::InetFailure::Broken},
-    {"a redirect loop", "/loop", "normal", nullptr, 0, 0, nullptr, platform::InetFailure::Other},
-    {"33 MiB announced", "/huge?mb=33", "normal", nullptr, 0, 0, nullptr,
-     platform::InetFailure::TooLarge},
-    {"33 MiB without a length", "/huge?mb=33&chunked=1", "normal", nullptr, 0, 0, nullptr,
-     platform::InetFailure::TooLarge},
-    {"31 MiB without a length", "/huge?mb=31&chunked=1", "normal", nullptr, 0, 31u << 20, nullptr,
-     platform::InetFailure::None},
-    {"a 404 is an answer", "/nothing-here", "normal", nullptr, 0, 9, "not found",
-     platform::InetFailure::None},
+struct ExchangeCase {
+  const char* name;  // a test name: letters and digits
+  void (*run)(ExchangeBench& bench);
 };
 
-// What the request gave: the body, the response headers, the seconds it took.
-inline void ExpectServedCase(const ServedCase& c, const ByteSet& body, const Text& headers,
-                             double seconds) {
-  EXPECT_EQ(body.size(), c.bodySize);
-  if (c.body != nullptr) {
-    EXPECT_EQ(Text(body.begin(), body.end()), c.body);
-  }
-  if (c.bodySize == 0) {
-    EXPECT_EQ(headers, Text(5000, ' '));  // the failed request's headers
-  }
-  if (c.limitVariable != nullptr) {
-    std::cout << c.what << ": gave up after " << seconds << " s (limit " << c.limitSeconds
-              << " s)\n";
-    EXPECT_GE(seconds, c.limitSeconds - 0.1);
-  }
-  // Generous bounds (the machine may be busy), far below the default time-outs.
-  EXPECT_LT(seconds, c.limitVariable != nullptr ? c.limitSeconds + 6.0 : 20.0);
-}
+// Every case, each one a test of its own in each backend's program.
+const std::vector<ExchangeCase>& AllCases();
+std::string CaseName(const ::testing::TestParamInfo<ExchangeCase>& info);
+void PrintTo(const ExchangeCase& c, std::ostream* os);
 
 }  // namespace dw::web::cases
+
+// Runs every case against Fixture (a ::testing::Test that is an ExchangeBench), each as the
+// test "Backend/BackendExchange.Runs/CaseName".
+#define DESKWATCH_EXCHANGE_CASES(Backend, Fixture)                                                 \
+  class Backend##Exchange : public Fixture,                                                        \
+                            public ::testing::WithParamInterface<dw::web::cases::ExchangeCase> {}; \
+  TEST_P(Backend##Exchange, Runs) {                                                                \
+    GetParam().run(*this);                                                                         \
+  }                                                                                                \
+  INSTANTIATE_TEST_SUITE_P(Backend, Backend##Exchange,                                             \
+                           ::testing::ValuesIn(dw::web::cases::AllCases()),                        \
+                           dw::web::cases::CaseName)

@@ -1,5 +1,5 @@
 // The records between the widget and its network helper: what goes in comes out, and
-// anything cut short or foreign is refused rather than half read.
+// anything cut short, foreign or out of range is refused rather than half read.
 #include <gtest/gtest.h>
 
 #include "platform/inet/exchange_wire.h"
@@ -8,7 +8,6 @@ namespace dw::platform::inet {
 namespace {
 
 TEST(ExchangeWire, RequestAndResultComeBackAsSent) {
-  const std::string body("a\0b", 3);
   ExchangeRequest request;
   request.secure = true;
   request.host = "127.0.0.1";
@@ -19,20 +18,25 @@ TEST(ExchangeWire, RequestAndResultComeBackAsSent) {
   request.agent = "Agent";
   request.proxyList = "http=p:1";
   request.headerBlock = "A: 1\r\nB: 2";
-  request.body = reinterpret_cast<const std::uint8_t*>(body.data());
-  request.bodyLength = body.size();
+  request.body = {'a', 0, 'b'};
   request.followRedirects = false;
   request.platformCookies = false;
-  const CarriedEnvironment environment{{{"HOME", "/h"}, {"DESKWATCH_CA_FILE", ""}},
-                                       {"XDG_STATE_HOME"}};
+  NetSettings settings;
+  settings.connectSeconds = 2;
+  settings.stallSeconds = 3;
+  settings.totalSeconds = 3600;
+  settings.bodyCap = 1234;
+  settings.verifyTls = false;
+  settings.extraCaFile = "/h/ca.pem";
+  settings.debug = true;
+  settings.cookieFile = "/h/.local/state/deskwatch/cookies.txt";
   const CarriedCookies cookies{"/h/c.txt", "127.0.0.1\tFALSE\t/\tFALSE\t0\ts\t2\n"};
 
   ExchangeRequest got;
-  std::vector<std::uint8_t> storage;
-  CarriedEnvironment gotEnvironment;
+  NetSettings gotSettings;
   CarriedCookies gotCookies;
-  ASSERT_TRUE(DecodeRequest(EncodeRequest(request, environment, cookies), got, storage,
-                            gotEnvironment, gotCookies));
+  ASSERT_TRUE(
+      DecodeRequest(EncodeRequest(request, settings, cookies), got, gotSettings, gotCookies));
   EXPECT_EQ(got.secure, true);
   EXPECT_EQ(got.host, request.host);
   EXPECT_EQ(got.port, 8443);
@@ -42,11 +46,17 @@ TEST(ExchangeWire, RequestAndResultComeBackAsSent) {
   EXPECT_EQ(got.agent, "Agent");
   EXPECT_EQ(got.proxyList, request.proxyList);
   EXPECT_EQ(got.headerBlock, request.headerBlock);
-  EXPECT_EQ(std::string(got.body, got.body + got.bodyLength), body);
+  EXPECT_EQ(got.body, request.body);
   EXPECT_EQ(got.followRedirects, false);
   EXPECT_EQ(got.platformCookies, false);
-  EXPECT_EQ(gotEnvironment.set, environment.set);
-  EXPECT_EQ(gotEnvironment.unset, environment.unset);
+  EXPECT_EQ(gotSettings.connectSeconds, 2);
+  EXPECT_EQ(gotSettings.stallSeconds, 3);
+  EXPECT_EQ(gotSettings.totalSeconds, 3600);
+  EXPECT_EQ(gotSettings.bodyCap, 1234u);
+  EXPECT_EQ(gotSettings.verifyTls, false);
+  EXPECT_EQ(gotSettings.extraCaFile, settings.extraCaFile);
+  EXPECT_EQ(gotSettings.debug, true);
+  EXPECT_EQ(gotSettings.cookieFile, settings.cookieFile);
   EXPECT_EQ(gotCookies.path, cookies.path);
   EXPECT_EQ(gotCookies.lines, cookies.lines);
 
@@ -65,31 +75,52 @@ TEST(ExchangeWire, RequestAndResultComeBackAsSent) {
   EXPECT_EQ(gotCookies.lines, cookies.lines);
 }
 
+// The settings as the environment gives them, defaults included, arrive as they were read.
+TEST(ExchangeWire, TheEnvironmentsSettingsTravelTyped) {
+  const NetSettings read = ReadNetSettings();
+  ExchangeRequest request;
+  ExchangeRequest got;
+  NetSettings settings;
+  CarriedCookies cookies;
+  ASSERT_TRUE(DecodeRequest(EncodeRequest(request, read, {}), got, settings, cookies));
+  EXPECT_EQ(settings.connectSeconds, read.connectSeconds);
+  EXPECT_EQ(settings.stallSeconds, read.stallSeconds);
+  EXPECT_EQ(settings.totalSeconds, read.totalSeconds);
+  EXPECT_EQ(settings.bodyCap, read.bodyCap);
+  EXPECT_EQ(settings.verifyTls, read.verifyTls);
+  EXPECT_EQ(settings.extraCaFile, read.extraCaFile);
+  EXPECT_EQ(settings.debug, read.debug);
+  EXPECT_EQ(settings.cookieFile, read.cookieFile);
+}
+
 TEST(ExchangeWire, ShortForeignOrOverlongRecordsAreRefused) {
   ExchangeRequest request;
   request.host = "h";
   request.verb = "GET";
-  const std::string wire = EncodeRequest(request, CurrentExchangeEnvironment(), {});
+  const std::string wire = EncodeRequest(request, ReadNetSettings(), {});
   const std::string answer = EncodeResult(ExchangeResult{}, {});
   ExchangeRequest got;
-  std::vector<std::uint8_t> storage;
-  CarriedEnvironment environment;
+  NetSettings settings;
   CarriedCookies cookies;
   ExchangeResult result;
   // Every record cut short, and one with a byte too many.
   for (std::size_t n = 0; n < wire.size(); ++n)
-    EXPECT_FALSE(DecodeRequest(wire.substr(0, n), got, storage, environment, cookies)) << n;
-  EXPECT_FALSE(DecodeRequest(wire + "x", got, storage, environment, cookies));
+    EXPECT_FALSE(DecodeRequest(wire.substr(0, n), got, settings, cookies)) << n;
+  EXPECT_FALSE(DecodeRequest(wire + "x", got, settings, cookies));
   for (std::size_t n = 0; n < answer.size(); ++n)
     EXPECT_FALSE(DecodeResult(answer.substr(0, n), result, cookies)) << n;
   EXPECT_FALSE(DecodeResult(answer + "x", result, cookies));
   // Each kind of record is only itself.
   EXPECT_FALSE(DecodeResult(wire, result, cookies));
-  EXPECT_FALSE(DecodeRequest(answer, got, storage, environment, cookies));
-  // Only the variables an exchange reads may be set in the helper.
-  const std::string foreign =
-      EncodeRequest(request, CarriedEnvironment{{{"LD_PRELOAD", "/x.so"}}, {}}, {});
-  EXPECT_FALSE(DecodeRequest(foreign, got, storage, environment, cookies));
+  EXPECT_FALSE(DecodeRequest(answer, got, settings, cookies));
+  // A port beyond 65535, a flag neither 0 nor 1.
+  ExchangeRequest farPort = request;
+  farPort.port = 70000;
+  EXPECT_FALSE(
+      DecodeRequest(EncodeRequest(farPort, ReadNetSettings(), {}), got, settings, cookies));
+  std::string oddFlag = wire;
+  oddFlag[4] = 2;  // secure, the first field
+  EXPECT_FALSE(DecodeRequest(oddFlag, got, settings, cookies));
   // A failure reason beyond the known ones.
   ExchangeResult odd;
   odd.failure.reason = static_cast<InetFailure>(200);

@@ -2,7 +2,7 @@
 // takes, which URL and hosts it accepts.
 #include <gtest/gtest.h>
 
-#include "platform/inet/exchange.h"
+#include "platform/inet/curl_exchange.h"
 #include "platform/inet/header_lines.h"
 #include "platform/inet/proxy_list.h"
 

@@ -41,13 +41,12 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  bool Attach(CURL* easy) {
+  bool Attach(CURL* easy, const std::string& path) {
     std::lock_guard<std::mutex> guard(use_);
     if (!ok_) return false;
     if (Curl().easy_setopt(easy, CURLOPT_SHARE, share_) != CURLE_OK) return false;
     // An empty file name switches the cookie engine on without reading anything.
     if (Curl().easy_setopt(easy, CURLOPT_COOKIEFILE, "") != CURLE_OK) return false;
-    const std::string path = CookieStorePath();
     if (!loaded_ || path != path_) Load(path);
     if (carried_ && carriedPath_ == path_) Replace(carriedLines_);
     carried_ = false;
@@ -206,21 +205,8 @@ Store& TheStore() {
 
 }  // namespace
 
-std::string CookieStorePath() {
-  std::string base;
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') {
-    base = state;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') return std::string();
-    base = std::string(home) + "/.local/state";
-  }
-  return base + "/deskwatch/cookies.txt";
-}
-
-bool AttachCookieStore(CURL* easy) {
-  return TheStore().Attach(easy);
+bool AttachCookieStore(CURL* easy, const std::string& path) {
+  return TheStore().Attach(easy, path);
 }
 
 void SaveCookieStore(CURL* easy) {

@@ -1,7 +1,7 @@
 // The platform cookie store: one libcurl cookie share for the whole process, used by every
-// exchange whose caller keeps no cookies of its own, and kept across runs in
-// $XDG_STATE_HOME/deskwatch/cookies.txt (default ~/.local/state; mode 0600, replaced
-// atomically). Session cookies (no expiry) live only as long as the process.
+// exchange whose caller keeps no cookies of its own, and kept across runs in the settings'
+// cookie file (NetSettings::cookieFile, $XDG_STATE_HOME/deskwatch/cookies.txt; mode 0600,
+// replaced atomically). Session cookies (no expiry) live only as long as the process.
 #pragma once
 
 #include <curl/curl.h>
@@ -10,15 +10,12 @@
 
 namespace dw::platform::inet {
 
-// Attaches the store to an easy handle (loading the file on first use, and again when the
-// file's path changes). False when curl refused.
-bool AttachCookieStore(CURL* easy);
+// Attaches the store kept in the file at path (empty: none) to an easy handle, loading the
+// file on first use and again when the path changes. False when curl refused.
+bool AttachCookieStore(CURL* easy, const std::string& path);
 // Writes the store's persistent cookies to the file when they changed; easy must be
 // attached.
 void SaveCookieStore(CURL* easy);
-// The file in use under the current environment; empty when there is no home to keep it.
-std::string CookieStorePath();
-
 // Exchanges run one per process (the network helper), so the store travels with them: the
 // cookies an earlier exchange left (session cookies too), one per line as curl lists them,
 // replace what the file gives when they belong to the same file, as if the store had stayed

@@ -2,14 +2,9 @@
 // exchange runs in the network helper program at helperPath (deskwatch-net), so libcurl and
 // its TLS stack are loaded only by a process that lives as long as one exchange.
 //
-// Environment read at every exchange:
-//   DESKWATCH_CA_FILE            a PEM file trusted in addition to the system CA store
-//   DESKWATCH_INSECURE_TLS=1     no certificate or host name verification
-//   XDG_STATE_HOME               the platform cookie store lives in
-//                                $XDG_STATE_HOME/deskwatch/cookies.txt (default
-//                                ~/.local/state)
-//   DESKWATCH_NET_CONNECT_SECONDS, DESKWATCH_NET_STALL_SECONDS, DESKWATCH_NET_TOTAL_SECONDS
-//                                shorter time-outs, for tests only (defaults 15, 30, 120)
+// The environment is read at every exchange, in the widget (net_settings.h: time-outs,
+// DESKWATCH_CA_FILE, DESKWATCH_INSECURE_TLS, DESKWATCH_DEBUG, and the cookie file under
+// XDG_STATE_HOME), and handed to the helper with the request.
 #pragma once
 
 #include <memory>

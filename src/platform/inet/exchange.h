@@ -1,10 +1,9 @@
-// One HTTP(S) exchange on a libcurl easy handle: everything the session, connection and
-// request handles recorded, performed at send time.
+// One HTTP(S) exchange as every backend runs it: what the session, connection and request
+// handles recorded (handle_table.h), handed over whole at send time, and what came back. The
+// libcurl backend runs it in the network helper (curl_exchange.h, exchange_wire.h), the
+// WinINet one on a watched thread (wininet_exchange.h).
 #pragma once
 
-#include <curl/curl.h>
-
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,23 +12,19 @@
 
 namespace dw::platform::inet {
 
-class AbortSignal;
-
 struct ExchangeRequest {
   bool secure = false;
   std::string host;
   int port = 0;
   std::string path;  // as the caller wrote it, starting with "/"
   std::string verb;
-  bool http10 = false;
+  bool http10 = false;  // HTTP/1.0 asked for; else HTTP/1.1
   std::string agent;
-  std::string proxyList;  // the session's list; empty: direct
+  std::string proxyList;  // the session's list; empty: direct (WinINet: the system's settings)
   std::string headerBlock;
-  const std::uint8_t* body = nullptr;
-  std::size_t bodyLength = 0;
+  std::vector<std::uint8_t> body;
   bool followRedirects = true;
   bool platformCookies = true;
-  AbortSignal* abort = nullptr;  // ends the exchange early when it fires; null: none
 };
 
 struct ExchangeResult {
@@ -39,17 +34,8 @@ struct ExchangeResult {
   InetFailureInfo failure;  // why not ok
 };
 
-// With DESKWATCH_DEBUG=1 in the environment, one line per exchange goes to stderr: host,
-// path, status, body bytes, milliseconds, and the failure with curl's and the TLS library's
-// words.
-ExchangeResult PerformExchange(const ExchangeRequest& request);
-// The portable reason for a curl result code; `connected` says whether the connection (TCP
-// and TLS) had been made, `stalled` whether the stall watch gave up.
-InetFailure FailureOf(CURLcode code, bool connected, bool stalled, long osErrno);
-
-// "scheme://host:port/path" with the bytes curl cannot take in a URL percent-encoded.
-std::string ExchangeUrl(const ExchangeRequest& request);
-// Host names the backend connects to: letters, digits, ".", "-" and "_".
+// Host names the backends connect to: letters, digits, ".", "-" and "_" (no user part, no
+// port, no path that a URL parser might read into it).
 bool IsAcceptableHost(const std::string& host);
 
 }  // namespace dw::platform::inet

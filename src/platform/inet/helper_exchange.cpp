@@ -170,8 +170,10 @@ ExchangeResult HelperExchanges::Perform(const ExchangeRequest& request) {
     }
     cookies = cookies_;
   }
+  // The settings of the environment now: the helper's own is as old as the helper.
+  const NetSettings settings = ReadNetSettings();
   // A record goes with its length first.
-  std::string framed = EncodeRequest(request, CurrentExchangeEnvironment(), cookies);
+  std::string framed = EncodeRequest(request, settings, cookies);
   framed.insert(0, EncodeNumber(framed.size()));
   bool sent = child.pid > 0 && SendAll(child.fd, framed);
   if (!sent && child.pid > 0) {
@@ -191,7 +193,6 @@ ExchangeResult HelperExchanges::Perform(const ExchangeRequest& request) {
     sent = SendAll(child.fd, framed);
   }
 
-  const NetSettings settings = ReadNetSettings();
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(settings.totalSeconds) + kOverdue;
   std::string answer;

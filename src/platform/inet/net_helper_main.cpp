@@ -1,18 +1,17 @@
-// deskwatch-net: runs HTTP(S) exchanges for the widget. The widget never maps libcurl and its
-// TLS, LDAP, Kerberos and SSH libraries itself; they live only as long as the exchanges of
-// one weather refresh. Reads request records on standard input and writes a result record
-// for each on standard output. Started by the widget, never by hand.
+// deskwatch-net: runs HTTP(S) exchanges for the widget, so that the widget never maps libcurl
+// and its TLS, LDAP, Kerberos and SSH libraries itself (exchange_wire.h says why, and what
+// crosses the pipe). Reads request records on standard input and writes a result record for
+// each on standard output. Started by the widget, never by hand.
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/inet/cookie_store.h"
+#include "platform/inet/curl_exchange.h"
 #include "platform/inet/curl_library.h"
-#include "platform/inet/exchange.h"
 #include "platform/inet/exchange_wire.h"
 
 namespace {
@@ -69,16 +68,12 @@ int main() {
   // the helper has been idle a moment, and the system does when the widget ends.
   for (std::string wire; ReadRecord(STDIN_FILENO, wire);) {
     ExchangeRequest request;
-    std::vector<std::uint8_t> body;
-    CarriedEnvironment environment;
+    NetSettings settings;
     CarriedCookies cookies;
-    if (!DecodeRequest(wire, request, body, environment, cookies)) return 2;
+    if (!DecodeRequest(wire, request, settings, cookies)) return 2;
     wire = std::string();
-    // The library's own start has read the environment by now; the exchange reads it next.
-    Curl();
-    ApplyExchangeEnvironment(environment);
     if (request.platformCookies) CarryCookiesIn(cookies.path, cookies.lines);
-    const ExchangeResult result = PerformExchange(request);
+    const ExchangeResult result = PerformExchange(request, settings);
     CarriedCookies after;
     if (request.platformCookies) CarryCookiesOut(after.path, after.lines);
     if (!WriteRecord(STDOUT_FILENO, EncodeResult(result, after))) return 3;

@@ -16,6 +16,24 @@ long SecondsFromEnvironment(const char* name, long fallback) {
   return value;
 }
 
+bool SwitchedOn(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+std::string CookieFile() {
+  std::string base;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') {
+    base = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') return std::string();
+    base = std::string(home) + "/.local/state";
+  }
+  return base + "/deskwatch/cookies.txt";
+}
+
 }  // namespace
 
 NetSettings ReadNetSettings() {
@@ -26,9 +44,10 @@ NetSettings ReadNetSettings() {
       SecondsFromEnvironment("DESKWATCH_NET_STALL_SECONDS", settings.stallSeconds);
   settings.totalSeconds =
       SecondsFromEnvironment("DESKWATCH_NET_TOTAL_SECONDS", settings.totalSeconds);
-  const char* insecure = std::getenv("DESKWATCH_INSECURE_TLS");
-  settings.verifyTls = insecure == nullptr || std::strcmp(insecure, "1") != 0;
+  settings.verifyTls = !SwitchedOn("DESKWATCH_INSECURE_TLS");
   if (const char* caFile = std::getenv("DESKWATCH_CA_FILE")) settings.extraCaFile = caFile;
+  settings.debug = SwitchedOn("DESKWATCH_DEBUG");
+  settings.cookieFile = CookieFile();
   return settings;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/inet/win32/wininet_exchange.h"
+#include "platform/inet/wininet_exchange.h"
 
 // clang-format off
 #include <windows.h>
@@ -139,7 +139,7 @@ struct Hop {
 // One request of the exchange (the first, or one after a redirect) sent; its handles are
 // empty when it failed.
 Hop SendOne(HINTERNET session, const Target& target, const std::string& verb,
-            const WinExchangeRequest& request, const std::string& headerBlock, bool withBody,
+            const ExchangeRequest& request, const std::string& headerBlock, bool withBody,
             const NetSettings& settings, ExchangeProgress& progress) {
   Hop hop;
   const DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&progress);
@@ -151,7 +151,7 @@ Hop SendOne(HINTERNET session, const Target& target, const std::string& verb,
     return hop;
   }
   Handle http(HttpOpenRequestA(hop.connection.get(), verb.c_str(), target.path.c_str(),
-                               request.version.c_str(), nullptr, nullptr,
+                               request.http10 ? "HTTP/1.0" : "HTTP/1.1", nullptr, nullptr,
                                RequestFlags(target.secure, request.platformCookies), context));
   if (!http) {
     hop.error = GetLastError();
@@ -229,7 +229,7 @@ bool ReadResponse(HINTERNET http, const std::string& verb, const NetSettings& se
 
 }  // namespace
 
-bool PerformWinExchange(const WinExchangeRequest& request, const NetSettings& settings,
+bool PerformWinExchange(const ExchangeRequest& request, const NetSettings& settings,
                         ExchangeProgress& progress, WinExchangeResult& result) {
   const bool viaProxy = !request.proxyList.empty();
   Handle session(InternetOpenA(

@@ -5,11 +5,8 @@
 // flags the request sets; cookies live in WinINet's own store; a session without a proxy of
 // its own takes the system's proxy settings.
 //
-// Environment read at every exchange:
-//   DESKWATCH_INSECURE_TLS=1     no certificate or host name verification
-//   DESKWATCH_DEBUG=1            one line per exchange on stderr
-//   DESKWATCH_NET_CONNECT_SECONDS, DESKWATCH_NET_STALL_SECONDS, DESKWATCH_NET_TOTAL_SECONDS
-//                                shorter time-outs, for tests only (defaults 15, 30, 120)
+// The environment is read at every exchange (net_settings.h): the time-outs,
+// DESKWATCH_INSECURE_TLS and DESKWATCH_DEBUG.
 #pragma once
 
 #include <memory>

@@ -1,18 +1,15 @@
-#include "platform/inet/exchange.h"
+#include "platform/inet/curl_exchange.h"
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
-#include "platform/inet/abort_signal.h"
 #include "platform/inet/cookie_store.h"
 #include "platform/inet/curl_library.h"
+#include "platform/inet/exchange_log.h"
 #include "platform/inet/header_lines.h"
-#include "platform/inet/net_settings.h"
 #include "platform/inet/proxy_list.h"
 
 namespace dw::platform::inet {
@@ -38,13 +35,11 @@ struct Sink {
 };
 
 // Watches the bytes moved in either direction; an exchange that moves none for the stall
-// time is given up, and so is one whose backend is ending.
+// time is given up.
 struct StallWatch {
   std::chrono::steady_clock::duration limit;
-  const AbortSignal* abort = nullptr;
   std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
   curl_off_t lastBytes = 0;
-  bool stalled = false;
 };
 
 int OnProgress(void* user, curl_off_t downTotal, curl_off_t down, curl_off_t upTotal,
@@ -52,15 +47,13 @@ int OnProgress(void* user, curl_off_t downTotal, curl_off_t down, curl_off_t upT
   (void)downTotal;
   (void)upTotal;
   auto* watch = static_cast<StallWatch*>(user);
-  if (watch->abort != nullptr && watch->abort->Aborted()) return 1;
   const auto now = std::chrono::steady_clock::now();
   if (down + up != watch->lastBytes) {
     watch->lastBytes = down + up;
     watch->lastMove = now;
     return 0;
   }
-  watch->stalled = now - watch->lastMove > watch->limit;
-  return watch->stalled ? 1 : 0;
+  return now - watch->lastMove > watch->limit ? 1 : 0;
 }
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -157,7 +150,7 @@ std::string ExchangeUrl(const ExchangeRequest& request) {
   return url;
 }
 
-InetFailure FailureOf(CURLcode code, bool connected, bool stalled, long osErrno) {
+InetFailure FailureOf(CURLcode code, bool connected, long osErrno) {
   switch (code) {
     case CURLE_OK:
       return InetFailure::None;
@@ -175,8 +168,8 @@ InetFailure FailureOf(CURLcode code, bool connected, bool stalled, long osErrno)
       return InetFailure::Certificate;
     case CURLE_OPERATION_TIMEDOUT:
       return connected ? InetFailure::TimedOut : InetFailure::CannotConnect;
-    case CURLE_ABORTED_BY_CALLBACK:
-      return stalled ? InetFailure::TimedOut : InetFailure::Abandoned;
+    case CURLE_ABORTED_BY_CALLBACK:  // the stall watch gave up
+      return InetFailure::TimedOut;
     case CURLE_FILESIZE_EXCEEDED:
     case CURLE_WRITE_ERROR:  // the body cap, or a header block beyond its cap
       return InetFailure::TooLarge;
@@ -195,76 +188,22 @@ InetFailure FailureOf(CURLcode code, bool connected, bool stalled, long osErrno)
 
 namespace {
 
-const char* FailureName(InetFailure failure) {
-  switch (failure) {
-    case InetFailure::None:
-      return "none";
-    case InetFailure::NoNetwork:
-      return "no network";
-    case InetFailure::CannotConnect:
-      return "cannot connect";
-    case InetFailure::Certificate:
-      return "certificate not trusted";
-    case InetFailure::TimedOut:
-      return "timed out";
-    case InetFailure::Broken:
-      return "connection broken";
-    case InetFailure::TooLarge:
-      return "too large";
-    case InetFailure::Abandoned:
-      return "abandoned";
-    case InetFailure::Other:
-      break;
-  }
-  return "failed";
-}
-
-bool DebugWanted() {
-  const char* debug = std::getenv("DESKWATCH_DEBUG");
-  return debug != nullptr && std::strcmp(debug, "1") == 0;
-}
-
-// "deskwatch: GET host:port/path -> 200, 1234 bytes, 56 ms" or "... -> failed (reason: words)".
-void LogExchange(const ExchangeRequest& request, const ExchangeResult& result,
-                 std::chrono::steady_clock::duration took) {
-  const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
-  std::string path = request.path.substr(0, 200);
-  for (char& c : path)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  std::string outcome;
-  if (result.ok) {
-    const std::string status = result.headers.substr(0, result.headers.find("\r\n"));
-    const auto space = status.find(' ');
-    outcome = space == std::string::npos ? "?" : status.substr(space + 1, 3);
-  } else {
-    outcome = std::string("failed (") + FailureName(result.failure.reason);
-    if (!result.failure.detail.empty()) outcome += ": " + result.failure.detail;
-    outcome += ")";
-  }
-  std::fprintf(stderr, "deskwatch: %s %s:%d%s -> %s, %zu bytes, %lld ms\n", request.verb.c_str(),
-               request.host.c_str(), request.port, path.c_str(), outcome.c_str(),
-               result.body.size(), ms);
-}
-
 ExchangeResult Failed(InetFailure reason, std::string detail) {
   ExchangeResult result;
   result.failure = {reason, std::move(detail)};
   return result;
 }
 
-ExchangeResult PerformExchangeQuietly(const ExchangeRequest& request) {
-  if (request.abort != nullptr && request.abort->Aborted())
-    return Failed(InetFailure::Abandoned, "");
+ExchangeResult PerformExchangeQuietly(const ExchangeRequest& request, const NetSettings& settings) {
   if (!IsAcceptableHost(request.host) || request.port < 1 || request.port > 65535)
     return Failed(InetFailure::Other, "unacceptable host or port");
   EasyHandle easy(Curl().easy_init());
   if (!easy) return Failed(InetFailure::Other, "libcurl unavailable");
   ExchangeResult result;
   result.failure = {InetFailure::Other, "libcurl refused an option"};
-  const NetSettings settings = ReadNetSettings();
   Sink sink;
   sink.bodyCap = settings.bodyCap;
-  StallWatch stallWatch{std::chrono::seconds(settings.stallSeconds), request.abort};
+  StallWatch stallWatch{std::chrono::seconds(settings.stallSeconds)};
   char errorWords[CURL_ERROR_SIZE] = {};
 
   const HeaderLines lines = CurlHeaderLines(request.headerBlock);
@@ -305,12 +244,6 @@ ExchangeResult PerformExchangeQuietly(const ExchangeRequest& request) {
       .Set(CURLOPT_HEADERFUNCTION, &OnHeader)
       .Set(CURLOPT_HEADERDATA, &sink)
       .Set(CURLOPT_ERRORBUFFER, errorWords);
-  if (request.abort != nullptr) {
-    options.Set(CURLOPT_OPENSOCKETFUNCTION, &AbortSignal::OpenSocket)
-        .Set(CURLOPT_OPENSOCKETDATA, request.abort)
-        .Set(CURLOPT_CLOSESOCKETFUNCTION, &AbortSignal::CloseSocket)
-        .Set(CURLOPT_CLOSESOCKETDATA, request.abort);
-  }
   if (!lines.hasUserAgent && !request.agent.empty())
     options.Set(CURLOPT_USERAGENT, request.agent.c_str());
 
@@ -320,18 +253,20 @@ ExchangeResult PerformExchangeQuietly(const ExchangeRequest& request) {
   // plain bodiless request with the caller's verb.
   if (request.verb == "HEAD") {
     options.Set(CURLOPT_NOBODY, 1L);
-  } else if (request.bodyLength > 0 || request.verb == "POST") {
+  } else if (!request.body.empty() || request.verb == "POST") {
     static const char kNoBody[] = "";
-    options.Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.bodyLength))
+    options.Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()))
         .Set(CURLOPT_POSTFIELDS,
-             request.bodyLength > 0 ? reinterpret_cast<const char*>(request.body) : kNoBody);
+             !request.body.empty() ? reinterpret_cast<const char*>(request.body.data()) : kNoBody);
     if (request.verb != "POST") options.Set(CURLOPT_CUSTOMREQUEST, request.verb.c_str());
   } else {
     options.Set(CURLOPT_HTTPGET, 1L);
     if (request.verb != "GET") options.Set(CURLOPT_CUSTOMREQUEST, request.verb.c_str());
   }
 
-  if (request.platformCookies && options.ok() && !AttachCookieStore(easy.get())) return result;
+  if (request.platformCookies && options.ok() &&
+      !AttachCookieStore(easy.get(), settings.cookieFile))
+    return result;
   if (!options.ok()) return result;
 
   const CURLcode code = Curl().easy_perform(easy.get());
@@ -343,9 +278,7 @@ ExchangeResult PerformExchangeQuietly(const ExchangeRequest& request) {
                         request.secure ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T,
                         &connectedAt);
     Curl().easy_getinfo(easy.get(), CURLINFO_OS_ERRNO, &osErrno);
-    const bool aborted = request.abort != nullptr && request.abort->Aborted();
-    result.failure.reason = aborted ? InetFailure::Abandoned
-                                    : FailureOf(code, connectedAt > 0, stallWatch.stalled, osErrno);
+    result.failure.reason = FailureOf(code, connectedAt > 0, osErrno);
     result.failure.detail =
         errorWords[0] != '\0' ? errorWords : "curl error " + std::to_string(code);
     return result;
@@ -359,10 +292,10 @@ ExchangeResult PerformExchangeQuietly(const ExchangeRequest& request) {
 
 }  // namespace
 
-ExchangeResult PerformExchange(const ExchangeRequest& request) {
+ExchangeResult PerformExchange(const ExchangeRequest& request, const NetSettings& settings) {
   const auto started = std::chrono::steady_clock::now();
-  ExchangeResult result = PerformExchangeQuietly(request);
-  if (DebugWanted()) LogExchange(request, result, std::chrono::steady_clock::now() - started);
+  ExchangeResult result = PerformExchangeQuietly(request, settings);
+  if (settings.debug) LogExchange(request, result, std::chrono::steady_clock::now() - started);
   return result;
 }
 

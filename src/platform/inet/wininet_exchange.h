@@ -8,25 +8,11 @@
 #include <vector>
 
 #include "platform/inet.h"
+#include "platform/inet/exchange.h"
 #include "platform/inet/net_settings.h"
 #include "platform/inet/watched_exchange.h"
 
 namespace dw::platform::inet {
-
-struct WinExchangeRequest {
-  bool secure = false;
-  std::string host;
-  int port = 0;
-  std::string path;
-  std::string verb;
-  std::string version;  // "HTTP/1.1" or "HTTP/1.0"
-  std::string agent;
-  std::string proxyList;  // the session's list; empty: the system's proxy settings
-  std::string headerBlock;
-  std::vector<std::uint8_t> body;
-  bool followRedirects = true;
-  bool platformCookies = true;
-};
 
 struct WinExchangeResult {
   std::vector<std::uint8_t> body;
@@ -39,13 +25,13 @@ struct WinExchangeResult {
   bool redirects = false;  // too many redirects, or one to no usable target
 };
 
-// True when a complete response arrived within the cap. The time-outs of the settings are
-// set on the request; the progress hears of every step, and an abandoned exchange stops at
-// the next one it can.
 // Why a failed exchange failed, in the seam's words, with WinINet's code and text.
 InetFailureInfo FailureOfExchange(const WinExchangeResult& result);
 
-bool PerformWinExchange(const WinExchangeRequest& request, const NetSettings& settings,
+// True when a complete response arrived within the cap. The time-outs of the settings are
+// set on the request; the progress hears of every step, and an abandoned exchange stops at
+// the next one it can.
+bool PerformWinExchange(const ExchangeRequest& request, const NetSettings& settings,
                         ExchangeProgress& progress, WinExchangeResult& result);
 
 }  // namespace dw::platform::inet
