@@ -4,8 +4,8 @@
 
 #include "clock/clock_tick.h"
 #include "platform/inet.h"
-#include "shell/gui_thread.h"
 #include "ui/desktop.h"
+#include "ui/gui_thread.h"
 #include "ui/main_layout.h"
 #include "weather/background_refresh.h"
 #include "weather/weather_freshness.h"

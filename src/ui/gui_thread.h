@@ -1,5 +1,6 @@
 // The way back to the GUI thread for work finished elsewhere: the only place where another
-// thread reaches the controls is a piece of work it hands over here.
+// thread reaches the controls is a piece of work it hands over here. Declared below the
+// weather that posts to it; each shell implements it (shell::Shell is one).
 #pragma once
 
 #include <functional>
