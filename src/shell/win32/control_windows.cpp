@@ -1,10 +1,10 @@
 #include "shell/win32/control_windows.h"
 
+#include "picture/picture.h"
 #include "platform/codepage.h"
 #include "shell/win32/wide_text.h"
 #include "ui/interaction/drawn_signature.h"
 #include "ui/interaction/text_rules.h"
-#include "ui/picture/picture.h"
 #include "ui/properties.h"
 
 namespace dw::win32 {

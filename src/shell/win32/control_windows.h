@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "picture/animation.h"
 #include "shell/win32/animation_sink.h"
 #include "shell/win32/bitmap.h"
 #include "shell/win32/gdi_text.h"
 #include "ui/control_model.h"
 #include "ui/interaction/interaction.h"
-#include "ui/picture/animation.h"
 #include "ui/picture/geometry.h"
 
 namespace dw::win32 {

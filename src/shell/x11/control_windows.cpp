@@ -1,9 +1,9 @@
 #include "shell/x11/control_windows.h"
 
+#include "picture/picture.h"
 #include "platform/codepage.h"
 #include "ui/interaction/drawn_signature.h"
 #include "ui/interaction/text_rules.h"
-#include "ui/picture/picture.h"
 #include "ui/properties.h"
 
 namespace dw::x11 {

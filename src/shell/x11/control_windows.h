@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/animation.h"
 #include "shell/x11/animation_sink.h"
 #include "shell/x11/atoms.h"
 #include "shell/x11/canvas.h"
@@ -21,7 +22,6 @@
 #include "shell/x11/text_drawing.h"
 #include "ui/control_model.h"
 #include "ui/interaction/interaction.h"
-#include "ui/picture/animation.h"
 #include "ui/picture/geometry.h"
 
 namespace dw::x11 {

@@ -1,6 +1,6 @@
 // The animation thread: decodes (if asked), then shows frame after frame against deadlines
 // on the steady clock, so the delays add up to the cycle without drifting.
-#include "ui/picture/animation.h"
+#include "picture/animation.h"
 
 #include <chrono>
 #include <vector>

@@ -9,8 +9,8 @@
 #include <optional>
 #include <span>
 
-#include "ui/layout.h"
-#include "ui/picture/picture.h"
+#include "picture/colour.h"
+#include "picture/picture.h"
 
 namespace dw::ui::detail {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ui/layout.h"
+#include "picture/colour.h"
 
 namespace dw::ui::detail {
 

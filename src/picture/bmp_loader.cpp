@@ -1,8 +1,8 @@
 // Windows bitmap files: a 14-byte file header, then a device-independent bitmap. Bitmaps
 // are opaque; an alpha byte in 32-bit pixels is not used.
-#include "ui/picture/byte_reader.h"
-#include "ui/picture/loaders.h"
-#include "ui/picture/pixels.h"
+#include "picture/byte_reader.h"
+#include "picture/loaders.h"
+#include "picture/pixels.h"
 
 namespace dw::ui::detail {
 

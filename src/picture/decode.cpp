@@ -1,9 +1,9 @@
 // Recognising a picture file by its first bytes and handing it to its format's loader.
 #include <cstring>
 
-#include "ui/picture/loaders.h"
-#include "ui/picture/picture.h"
-#include "ui/picture/pixels.h"
+#include "picture/loaders.h"
+#include "picture/picture.h"
+#include "picture/pixels.h"
 
 namespace dw::ui {
 namespace detail {

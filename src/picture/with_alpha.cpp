@@ -2,7 +2,7 @@
 // over white a·c + (1 − a)·255, so their difference gives 1 − a and the black one then c.
 #include <algorithm>
 
-#include "ui/picture/picture.h"
+#include "picture/picture.h"
 
 namespace dw::ui {
 

@@ -2,9 +2,9 @@
 // AND mask. The image nearest the size it will be shown at is drawn over the backdrop.
 #include <cstring>
 
-#include "ui/picture/byte_reader.h"
-#include "ui/picture/loaders.h"
-#include "ui/picture/pixels.h"
+#include "picture/byte_reader.h"
+#include "picture/loaders.h"
+#include "picture/pixels.h"
 
 namespace dw::ui::detail {
 namespace {

@@ -3,8 +3,8 @@
 // AND mask after the colours.
 #include <bit>
 
-#include "ui/picture/byte_reader.h"
-#include "ui/picture/loaders.h"
+#include "picture/byte_reader.h"
+#include "picture/loaders.h"
 
 namespace dw::ui::detail {
 namespace {

@@ -11,10 +11,10 @@
 #include <optional>
 #include <thread>
 
+#include "picture/colour.h"
+#include "picture/picture.h"
 #include "platform/doorbell.h"
 #include "text/values.h"
-#include "ui/layout.h"
-#include "ui/picture/picture.h"
 
 namespace dw::ui {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <utility>
 
-#include "ui/picture/byte_reader.h"
-#include "ui/picture/loaders.h"
-#include "ui/picture/pixels.h"
+#include "picture/byte_reader.h"
+#include "picture/loaders.h"
+#include "picture/pixels.h"
 
 namespace dw::ui::detail {
 namespace {

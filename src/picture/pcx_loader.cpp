@@ -1,9 +1,9 @@
 // PCX files: run-length coded scan lines of one or more planes. 8 bits a pixel with one
 // plane uses the 256-colour palette at the end of the file, with three planes it is RGB;
 // 1 bit a pixel is black and white, or with four planes the 16 colours of the header.
-#include "ui/picture/byte_reader.h"
-#include "ui/picture/loaders.h"
-#include "ui/picture/pixels.h"
+#include "picture/byte_reader.h"
+#include "picture/loaders.h"
+#include "picture/pixels.h"
 
 namespace dw::ui::detail {
 

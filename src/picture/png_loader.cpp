@@ -1,8 +1,8 @@
 // PNG through libpng's simplified reader, which keeps libpng's error jumps inside libpng.
 #include <png.h>
 
-#include "ui/picture/loaders.h"
-#include "ui/picture/pixels.h"
+#include "picture/loaders.h"
+#include "picture/pixels.h"
 
 namespace dw::ui::detail {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "picture/colour.h"
 #include "text/values.h"
-#include "ui/layout.h"
 
 namespace dw::ui {
 

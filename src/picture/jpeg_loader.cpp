@@ -9,8 +9,8 @@
 // After jpeglib.h, which it needs: the message codes (JWRN_JPEG_EOF).
 #include <jerror.h>
 
-#include "ui/picture/loaders.h"
-#include "ui/picture/pixels.h"
+#include "picture/loaders.h"
+#include "picture/pixels.h"
 
 namespace dw::ui::detail {
 namespace {

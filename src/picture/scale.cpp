@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "ui/picture/picture.h"
+#include "picture/picture.h"
 
 namespace dw::ui {
 namespace {
