@@ -1,5 +1,5 @@
 // What every handler works on: the control model, the window system's few services, the
-// web and the one background refresh that may use it, and the widget's two global values.
+// web and the one background refresh that may use it, and the widget's two settings.
 // One instance lives for the whole run.
 #pragma once
 
@@ -19,7 +19,8 @@ namespace dw {
 class BackgroundRefresh;
 struct WeatherFreshness;
 
-struct GlobalState {
+// The two settings the buttons change and the state file keeps.
+struct Settings {
   std::int32_t RefreshMinutes = 0;     // weather refresh period in minutes
   std::int32_t TransparencyLevel = 0;  // window alpha level, applied only within 10..255
 };
@@ -28,7 +29,7 @@ struct Widget {
   ui::ControlModel& controls;
   shell::Desktop& desktop;
   platform::Inet& inet;  // used by the background refresh's thread only, one refresh at a time
-  GlobalState& state;
+  Settings& settings;
   BackgroundRefresh& weatherRefresh;
   WeatherFreshness& weatherFreshness;  // what the weather controls' tips tell
   double scale = 1.0;  // the layout's scale on this display (1 .. 2)

@@ -9,9 +9,9 @@ CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layer
 
 LAYERS = """\
 if(WIN32)
-  set(dw_layers platform/clock platform/files text ui weather shell/front shell/win32 app)
+  set(dw_layers platform/local_time platform/files text ui weather shell/front shell/win32 app)
 else()
-  set(dw_layers platform/clock platform/files text ui weather shell/front shell/x11 app)
+  set(dw_layers platform/local_time platform/files text ui weather shell/front shell/x11 app)
 endif()
 """
 
@@ -32,10 +32,10 @@ def run_on(files):
 class CheckLayers(unittest.TestCase):
     def test_includes_of_its_own_layer_and_below_pass(self):
         status, err = run_on({
-            "platform/clock.h": "",
-            "platform/files.h": '#include "platform/clock.h"\n',
-            "platform/clock/local.cpp": '#include "platform/files.h"\n',
-            "text/values.h": '#include "platform/clock.h"\n',
+            "platform/local_time.h": "",
+            "platform/files.h": '#include "platform/local_time.h"\n',
+            "platform/local_time/local.cpp": '#include "platform/files.h"\n',
+            "text/values.h": '#include "platform/local_time.h"\n',
             "ui/widget.h": '#include "text/values.h"\n#include <vector>\n',
             "weather/refresh.cpp": '#include "weather/refresh.h"\n#include "ui/widget.h"\n',
             "shell/shell.h": '#include "ui/widget.h"\n',

@@ -1,8 +1,8 @@
 // The main window's created handler and the weather timer's handler.
-#include "adjust/adjust.h"
 #include "app/app.h"
 #include "app/widget_scale.h"
 #include "assets/assets.h"
+#include "settings/settings_buttons.h"
 #include "ui/main_layout.h"
 #include "ui/properties.h"
 #include "weather/next_try.h"
@@ -26,12 +26,12 @@ void OnMainWindowCreated(Widget& widget) {
   ShowFreshness(widget);  // no weather yet, and why
   c.WriteProperty(name::kClockTimer, prop::kTimerPeriod, std::int64_t{kClockPeriodMs});
   ApplyWindowShape(widget);
-  widget.state.TransparencyLevel = 255;
-  widget.state.RefreshMinutes = 2;
+  widget.settings.TransparencyLevel = 255;
+  widget.settings.RefreshMinutes = 2;
   // The tips promise a refresh every RefreshMinutes from the start, so the weather timer
   // runs from the start too.
   c.WriteProperty(name::kWeatherTimer, prop::kTimerPeriod,
-                  std::int64_t{widget.state.RefreshMinutes} * kMinuteMs);
+                  std::int64_t{widget.settings.RefreshMinutes} * kMinuteMs);
   c.WriteProperty(name::kAnimation, prop::kPicPicture, BytesOf(assets::AnimationPicture()));
   c.WriteProperty(name::kTime, prop::kLabelBackground, std::int64_t{kFace});
   c.WriteProperty(name::kSeconds, prop::kLabelBackground, std::int64_t{kFace});

@@ -2,8 +2,8 @@
 // timer's period, the beep, and the applied window alpha, at both ends of each range.
 #include <gtest/gtest.h>
 
-#include "adjust/adjust.h"
 #include "platform/codepage.h"
+#include "settings/settings_buttons.h"
 #include "support/fake_desktop.h"
 #include "ui/main_layout.h"
 #include "weather/background_refresh.h"
@@ -20,11 +20,11 @@ struct Fixture {
   ui::ControlModel controls{ui::MainLayout()};
   testing::FakeDesktop desktop;
   testing::OfflineInet inet;
-  GlobalState state{2, 255};  // as the created handler leaves them
+  Settings settings{2, 255};  // as the created handler leaves them
   testing::ManualGuiThread gui;
   BackgroundRefresh weatherRefresh{gui};
   WeatherFreshness freshness;
-  Widget widget{controls, desktop, inet, state, weatherRefresh, freshness};
+  Widget widget{controls, desktop, inet, settings, weatherRefresh, freshness};
 
   std::string DownCaption() const {
     return platform::GbkToUtf8(controls.ReadText(kPeriodDown, prop::kButtonCaption));
@@ -46,7 +46,7 @@ struct Fixture {
 TEST(RefreshPeriod, DownFromStartGoesToOneMinuteAndRewritesBothTips) {
   Fixture f;
   OnRefreshPeriodDown(f.widget);
-  EXPECT_EQ(f.state.RefreshMinutes, 1);
+  EXPECT_EQ(f.settings.RefreshMinutes, 1);
   EXPECT_EQ(f.DownCaption(), "1分");
   EXPECT_EQ(f.UpCaption(), "1分");
   EXPECT_EQ(f.DownTip(), "降低时钟周期,当前:1分钟刷新一次");
@@ -60,7 +60,7 @@ TEST(RefreshPeriod, DownAtOneMinuteBeepsAndKeepsCountAndTimer) {
   OnRefreshPeriodDown(f.widget);
   OnRefreshPeriodDown(f.widget);
   EXPECT_EQ(f.desktop.beeps, 1);
-  EXPECT_EQ(f.state.RefreshMinutes, 1);
+  EXPECT_EQ(f.settings.RefreshMinutes, 1);
   EXPECT_EQ(f.DownCaption(), "1分");
   EXPECT_EQ(f.UpCaption(), "1分");
   EXPECT_EQ(f.DownTip(), "降低时钟周期,当前:1分钟刷新一次");
@@ -70,7 +70,7 @@ TEST(RefreshPeriod, DownAtOneMinuteBeepsAndKeepsCountAndTimer) {
 TEST(RefreshPeriod, UpFromStartGoesToThreeMinutes) {
   Fixture f;
   OnRefreshPeriodUp(f.widget);
-  EXPECT_EQ(f.state.RefreshMinutes, 3);
+  EXPECT_EQ(f.settings.RefreshMinutes, 3);
   EXPECT_EQ(f.DownCaption(), "3分");
   EXPECT_EQ(f.UpCaption(), "3分");
   EXPECT_EQ(f.UpTip(), "增加时钟周期,当前:3分钟刷新一次");
@@ -81,13 +81,13 @@ TEST(RefreshPeriod, UpFromStartGoesToThreeMinutes) {
 TEST(RefreshPeriod, UpperEndIs121AndDownStillWorksThere) {
   Fixture f;
   for (int i = 0; i < 119; ++i) OnRefreshPeriodUp(f.widget);
-  EXPECT_EQ(f.state.RefreshMinutes, 121);
+  EXPECT_EQ(f.settings.RefreshMinutes, 121);
   EXPECT_EQ(f.WeatherPeriod(), 7260000);
   OnRefreshPeriodUp(f.widget);  // nothing past the top
-  EXPECT_EQ(f.state.RefreshMinutes, 121);
+  EXPECT_EQ(f.settings.RefreshMinutes, 121);
   EXPECT_EQ(f.UpCaption(), "121分");
   OnRefreshPeriodDown(f.widget);
-  EXPECT_EQ(f.state.RefreshMinutes, 120);
+  EXPECT_EQ(f.settings.RefreshMinutes, 120);
   EXPECT_EQ(f.WeatherPeriod(), 7200000);
   EXPECT_EQ(f.DownCaption(), "120分");
 }
@@ -95,10 +95,10 @@ TEST(RefreshPeriod, UpperEndIs121AndDownStillWorksThere) {
 TEST(RefreshPeriod, CountsOutsideTheRangeAreLeftAlone) {
   for (std::int32_t start : {0, -3, 122}) {
     Fixture f;
-    f.state.RefreshMinutes = start;
+    f.settings.RefreshMinutes = start;
     OnRefreshPeriodDown(f.widget);
     OnRefreshPeriodUp(f.widget);
-    EXPECT_EQ(f.state.RefreshMinutes, start);
+    EXPECT_EQ(f.settings.RefreshMinutes, start);
     EXPECT_EQ(f.WeatherPeriod(), 0);
     EXPECT_EQ(f.DownCaption(), "天气↓");
   }
@@ -123,7 +123,7 @@ TEST(Transparency, StepsWithinTheAppliedRangeOnly) {
     } else {
       OnTransparencyUp(f.widget);
     }
-    EXPECT_EQ(f.state.TransparencyLevel, s.level);
+    EXPECT_EQ(f.settings.TransparencyLevel, s.level);
     ASSERT_EQ(static_cast<int>(f.desktop.alphas.size()), s.appliedCount);
     if (s.appliedCount > 0) {
       EXPECT_EQ(f.desktop.alphas.back(), s.level);

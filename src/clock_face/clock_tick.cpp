@@ -1,6 +1,6 @@
-#include "clock/clock_tick.h"
+#include "clock_face/clock_tick.h"
 
-#include "clock/calendar_texts.h"
+#include "clock_face/calendar_texts.h"
 #include "platform/codepage.h"
 #include "text/toolkit.h"
 #include "ui/main_layout.h"

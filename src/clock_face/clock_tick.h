@@ -1,7 +1,7 @@
 // The once-a-second clock tick: time, seconds, lunar date, weekday and date labels.
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/local_time.h"
 #include "ui/widget.h"
 
 namespace dw {

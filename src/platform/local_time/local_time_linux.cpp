@@ -2,7 +2,7 @@
 // real clock by some milliseconds, which would show a second late right after it turns.
 #include <time.h>
 
-#include "platform/clock.h"
+#include "platform/local_time.h"
 
 namespace dw::platform {
 

@@ -1,7 +1,7 @@
 // The two transparency buttons: steps of 25 on the alpha scale. The level never leaves the
 // applied range 10..255, so a click past either end changes nothing and the buttons never
 // build up clicks that must be paid back before the window reacts again.
-#include "adjust/adjust.h"
+#include "settings/settings_buttons.h"
 #include "ui/desktop.h"
 
 namespace dw {
@@ -16,9 +16,9 @@ bool Applicable(int level) {
 }
 
 void StepLevel(Widget& w, int delta) {
-  int level = w.state.TransparencyLevel + delta;
+  int level = w.settings.TransparencyLevel + delta;
   if (!Applicable(level)) return;
-  w.state.TransparencyLevel = level;
+  w.settings.TransparencyLevel = level;
   ApplyTransparency(w, level);
 }
 
@@ -31,7 +31,7 @@ void ApplyTransparency(Widget& w, int level) {
 
 void RestoreTransparency(Widget& w, int level) {
   if (!Applicable(level)) return;
-  w.state.TransparencyLevel = level;
+  w.settings.TransparencyLevel = level;
   // The opaque level is where every run starts: per-window alpha stays off, as without a file.
   if (level != kOpaque) ApplyTransparency(w, level);
 }

@@ -1,4 +1,4 @@
-#include "clock/calendar_texts.h"
+#include "clock_face/calendar_texts.h"
 
 #include "lunar/lunar.h"
 #include "platform/codepage.h"

@@ -1,8 +1,8 @@
 // The two refresh-period buttons: one minute per click, held within 1..121 minutes.
 // Every click that changes or confirms the count rewrites both tips, so neither button
 // promises a stale period; the down button keeps working at 121 minutes.
-#include "adjust/adjust.h"
 #include "platform/codepage.h"
+#include "settings/settings_buttons.h"
 #include "text/toolkit.h"
 #include "ui/desktop.h"
 #include "ui/main_layout.h"
@@ -38,7 +38,7 @@ void ShowCount(Widget& w, std::int32_t minutes) {
 }
 
 void SetPeriod(Widget& w, std::int32_t minutes) {
-  w.state.RefreshMinutes = minutes;
+  w.settings.RefreshMinutes = minutes;
   // The timer restarts only when the period really changes.
   w.controls.WriteProperty(ui::name::kWeatherTimer, ui::prop::kTimerPeriod,
                            std::int64_t{minutes} * 60000);
@@ -52,7 +52,7 @@ void SetCount(Widget& w, std::int32_t minutes) {
 }  // namespace
 
 void OnRefreshPeriodDown(Widget& w) {
-  std::int32_t minutes = w.state.RefreshMinutes;
+  std::int32_t minutes = w.settings.RefreshMinutes;
   if (minutes == kFewestMinutes) {
     // The caption "无法再降" never reaches the screen before "1分" replaces it: the beep
     // is what the user notices.
@@ -72,7 +72,7 @@ void RestoreRefreshMinutes(Widget& w, int minutes) {
 }
 
 void OnRefreshPeriodUp(Widget& w) {
-  std::int32_t minutes = w.state.RefreshMinutes;
+  std::int32_t minutes = w.settings.RefreshMinutes;
   if (minutes >= kFewestMinutes && minutes < kMostMinutes) SetCount(w, minutes + 1);
 }
 

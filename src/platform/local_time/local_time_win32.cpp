@@ -2,7 +2,7 @@
 // (GetLocalTime follows a change of zone at once; nothing is cached here).
 #include <windows.h>
 
-#include "platform/clock.h"
+#include "platform/local_time.h"
 
 namespace dw::platform {
 

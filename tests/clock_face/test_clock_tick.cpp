@@ -1,8 +1,8 @@
 // The clock tick on the real control model of the main window.
 #include <gtest/gtest.h>
 
-#include "clock/calendar_texts.h"
-#include "clock/clock_tick.h"
+#include "clock_face/calendar_texts.h"
+#include "clock_face/clock_tick.h"
 #include "platform/codepage.h"
 #include "support/fake_desktop.h"
 #include "ui/main_layout.h"
@@ -26,11 +26,11 @@ class ClockTickTest : public ::testing::Test {
   ui::ControlModel controls{ui::MainLayout()};
   testing::FakeDesktop desktop;  // the clock touches neither the desktop nor the web
   testing::OfflineInet inet;
-  GlobalState state;
+  Settings settings;
   testing::ManualGuiThread gui;
   BackgroundRefresh weatherRefresh{gui};
   WeatherFreshness freshness;
-  Widget widget{controls, desktop, inet, state, weatherRefresh, freshness};
+  Widget widget{controls, desktop, inet, settings, weatherRefresh, freshness};
 };
 
 TEST_F(ClockTickTest, CaptionsOfOneReading) {

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "clock/clock_tick.h"
+#include "clock_face/clock_tick.h"
 #include "platform/codepage.h"
 
 namespace dw {

@@ -1,4 +1,5 @@
-// The four buttons: weather refresh period down/up, window transparency down/up.
+// The four buttons, which change the widget's two settings: the weather refresh period down/up and
+// the window transparency down/up.
 #pragma once
 
 #include "ui/widget.h"
