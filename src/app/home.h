@@ -8,7 +8,7 @@
 
 #include "app/state_file.h"
 #include "ui/placement.h"
-#include "ui/widget.h"
+#include "weather/widget.h"
 
 namespace dw {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/local_time.h"
-#include "ui/widget.h"
+#include "weather/widget.h"
 
 namespace dw {
 

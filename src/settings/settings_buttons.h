@@ -2,7 +2,7 @@
 // the window transparency down/up.
 #pragma once
 
-#include "ui/widget.h"
+#include "weather/widget.h"
 
 namespace dw {
 

@@ -5,8 +5,8 @@
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "ui/main_layout.h"
-#include "ui/widget.h"
 #include "weather/weather_freshness.h"
+#include "weather/widget.h"
 
 namespace dw {
 

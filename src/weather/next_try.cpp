@@ -7,9 +7,9 @@
 #include "platform/local_time.h"
 #include "ui/desktop.h"
 #include "ui/main_layout.h"
-#include "ui/widget.h"
 #include "weather/refresh_weather.h"
 #include "weather/weather_freshness.h"
+#include "weather/widget.h"
 
 namespace dw {
 

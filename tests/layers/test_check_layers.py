@@ -36,9 +36,9 @@ class CheckLayers(unittest.TestCase):
             "platform/files.h": '#include "platform/local_time.h"\n',
             "platform/local_time/local.cpp": '#include "platform/files.h"\n',
             "text/values.h": '#include "platform/local_time.h"\n',
-            "ui/widget.h": '#include "text/values.h"\n#include <vector>\n',
-            "weather/refresh.cpp": '#include "weather/refresh.h"\n#include "ui/widget.h"\n',
-            "shell/shell.h": '#include "ui/widget.h"\n',
+            "weather/widget.h": '#include "text/values.h"\n#include <vector>\n',
+            "weather/refresh.cpp": '#include "weather/refresh.h"\n#include "weather/widget.h"\n',
+            "shell/shell.h": '#include "weather/widget.h"\n',
             "shell/x11/x11_shell.cpp": '#include "shell/shell.h"\n#include "shell/front/timers.h"\n',
             "shell/win32/win32_shell.cpp": '#include "shell/shell.h"\n',
             "app/main.cpp": '#include "shell/x11/x11_shell.h"\n#include "weather/refresh.h"\n',
@@ -47,7 +47,7 @@ class CheckLayers(unittest.TestCase):
 
     def test_an_include_from_above_fails_and_is_named(self):
         cases = [
-            ("text/values.h", '#include "ui/widget.h"\n', "text/values.h:1"),
+            ("text/values.h", '#include "weather/widget.h"\n', "text/values.h:1"),
             ("ui/widget.cpp", '\n#include "weather/refresh.h"\n', "ui/widget.cpp:2"),
             # A header beside the shells' folders is the shell's, above the handlers.
             ("weather/refresh.h", '  #  include "shell/shell.h"\n', "weather/refresh.h:1"),

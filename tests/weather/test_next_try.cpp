@@ -10,11 +10,11 @@
 #include "support/fake_desktop.h"
 #include "ui/main_layout.h"
 #include "ui/properties.h"
-#include "ui/widget.h"
 #include "weather/background_refresh.h"
 #include "weather/next_try.h"
 #include "weather/refresh_weather.h"
 #include "weather/weather_freshness.h"
+#include "weather/widget.h"
 
 namespace dw {
 namespace {

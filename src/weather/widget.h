@@ -1,6 +1,7 @@
 // What every handler works on: the control model, the window system's few services, the
 // web and the one background refresh that may use it, and the widget's two settings.
-// One instance lives for the whole run.
+// One instance lives for the whole run. It holds the weather's refresh and freshness, so it
+// lives with the weather, below the clock face and the buttons that take it too.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,7 @@ struct Widget {
   Settings& settings;
   BackgroundRefresh& weatherRefresh;
   WeatherFreshness& weatherFreshness;  // what the weather controls' tips tell
-  double scale = 1.0;  // the layout's scale on this display (1 .. 2)
+  double scale = 1.0;                  // the layout's scale on this display (1 .. 2)
 };
 
 }  // namespace dw
