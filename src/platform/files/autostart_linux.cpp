@@ -1,8 +1,6 @@
 // The XDG autostart entry: a desktop file that the session starts at log-in.
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "platform/autostart.h"
 #include "platform/files.h"
 
@@ -28,16 +26,8 @@ std::string ProgramCommand() {
 }  // namespace
 
 std::string AutostartEntryPath() {
-  std::string base;
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') {
-    base = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') return std::string();
-    base = std::string(home) + "/.config";
-  }
-  return base + "/autostart/deskwatch.desktop";
+  const std::string base = XdgBaseDirectory("XDG_CONFIG_HOME", "/.config");
+  return base.empty() ? base : base + "/autostart/deskwatch.desktop";
 }
 
 bool StartsAtLogin() {

@@ -23,7 +23,9 @@ bool MakeDirectories(const std::string& dir) {
   return stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string BaseDir(const char* variable, const char* fallbackUnderHome) {
+}  // namespace
+
+std::string XdgBaseDirectory(const char* variable, const char* fallbackUnderHome) {
   const char* value = std::getenv(variable);
   if (value != nullptr && value[0] == '/') return value;
   const char* home = std::getenv("HOME");
@@ -31,10 +33,8 @@ std::string BaseDir(const char* variable, const char* fallbackUnderHome) {
   return std::string(home) + fallbackUnderHome;
 }
 
-}  // namespace
-
 std::string StateFilePath() {
-  const std::string base = BaseDir("XDG_STATE_HOME", "/.local/state");
+  const std::string base = XdgBaseDirectory("XDG_STATE_HOME", "/.local/state");
   return base.empty() ? base : base + "/deskwatch/state";
 }
 
