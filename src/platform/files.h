@@ -15,8 +15,8 @@ std::string StateFilePath();
 #ifndef _WIN32
 // The user's folder that an XDG base-directory variable names (XDG_STATE_HOME,
 // XDG_CONFIG_HOME) when it holds an absolute path, else `fallbackUnderHome` (such as
-// "/.local/state") under an absolute $HOME; empty when neither is absolute. Every file the
-// widget keeps under such a folder finds it here. Windows keeps its files under %APPDATA%.
+// "/.local/state") under an absolute $HOME; empty when neither is absolute. Windows keeps
+// the widget's files under %APPDATA% instead.
 std::string XdgBaseDirectory(const char* variable, const char* fallbackUnderHome);
 #endif
 
@@ -26,7 +26,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
 
 // Writes the bytes to a new file beside `path` (mode 0600, made durable) and renames it over
 // `path`, creating the missing directories (mode 0700). False, with `path` untouched, when any
-// step fails. Every whole-file write of the widget goes through here.
+// step fails.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
 
 // Removes the file; true when it is gone (also when it was never there).
