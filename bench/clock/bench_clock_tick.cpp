@@ -2,10 +2,10 @@
 // tick that crosses midnight and moves the lunar calendar.
 #include <benchmark/benchmark.h>
 
-#include "clock/clock_tick.h"
+#include "clock_face/clock_tick.h"
 #include "platform/inet.h"
-#include "shell/gui_thread.h"
 #include "ui/desktop.h"
+#include "ui/gui_thread.h"
 #include "ui/main_layout.h"
 #include "weather/background_refresh.h"
 #include "weather/weather_freshness.h"
@@ -59,11 +59,11 @@ struct Fixture {
   dw::ui::ControlModel controls{dw::ui::MainLayout()};
   NoDesktop desktop;
   NoInet inet;
-  dw::GlobalState state;
+  dw::Settings settings;
   NoGuiThread gui;
   dw::BackgroundRefresh weatherRefresh{gui};
   dw::WeatherFreshness freshness;
-  dw::Widget widget{controls, desktop, inet, state, weatherRefresh, freshness};
+  dw::Widget widget{controls, desktop, inet, settings, weatherRefresh, freshness};
 };
 
 void BM_ClockTick(benchmark::State& s) {

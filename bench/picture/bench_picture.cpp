@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "assets/assets.h"
-#include "ui/picture/picture.h"
+#include "picture/picture.h"
 #include "ui/picture/shape.h"
 
 namespace {

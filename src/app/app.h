@@ -8,7 +8,7 @@
 #include <string>
 
 #include "shell/shell.h"
-#include "ui/widget.h"
+#include "weather/widget.h"
 
 namespace dw {
 

@@ -1,9 +1,9 @@
 // Which event of which control runs which handler. Nothing else is handled.
 #include <cstdio>
 
-#include "adjust/adjust.h"
 #include "app/app.h"
-#include "clock/clock_tick.h"
+#include "clock_face/clock_tick.h"
+#include "settings/settings_buttons.h"
 #include "ui/main_layout.h"
 #include "ui/scale.h"
 
@@ -45,7 +45,7 @@ std::string StateSummary(const Widget& widget, std::optional<int> appliedAlpha) 
   std::snprintf(line, sizeof line,
                 "refresh_minutes=%d transparency_level=%d weather_period_ms=%d "
                 "clock_period_ms=%d scale=%s alpha=",
-                widget.state.RefreshMinutes, widget.state.TransparencyLevel,
+                widget.settings.RefreshMinutes, widget.settings.TransparencyLevel,
                 c.Period(c.IndexOf(name::kWeatherTimer)), c.Period(c.IndexOf(name::kClockTimer)),
                 ui::ScaleText(widget.scale).c_str());
   std::string s = line;

@@ -1,8 +1,8 @@
 // The remembered place and settings: read once at start, written when they change.
 #include "app/home.h"
 
-#include "adjust/adjust.h"
 #include "platform/files.h"
+#include "settings/settings_buttons.h"
 
 namespace dw {
 
@@ -47,17 +47,17 @@ ui::ScreenRect Home::AfterMonitorsChanged(const ui::ScreenRect& window,
   return at;
 }
 
-std::string Home::Text(const GlobalState& state) const {
+std::string Home::Text(const Settings& settings) const {
   SavedState s;
-  s.refreshMinutes = state.RefreshMinutes;
-  s.transparencyLevel = state.TransparencyLevel;
+  s.refreshMinutes = settings.RefreshMinutes;
+  s.transparencyLevel = settings.TransparencyLevel;
   s.place = place_;
   s.stacking = stacking_;
   return SerialiseState(s);
 }
 
-void Home::Keep(const GlobalState& state) {
-  const std::string text = Text(state);
+void Home::Keep(const Settings& settings) {
+  const std::string text = Text(settings);
   if (!started_) {
     // The first call sees the start, restored or described: nothing has changed yet.
     started_ = true;

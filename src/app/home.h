@@ -8,7 +8,7 @@
 
 #include "app/state_file.h"
 #include "ui/placement.h"
-#include "ui/widget.h"
+#include "weather/widget.h"
 
 namespace dw {
 
@@ -45,10 +45,10 @@ class Home {
 
   // Writes the file when what it should say changed; the first call only notes the start's
   // state, so a run that changes nothing writes nothing.
-  void Keep(const GlobalState& state);
+  void Keep(const Settings& settings);
 
  private:
-  std::string Text(const GlobalState& state) const;
+  std::string Text(const Settings& settings) const;
 
   std::string path_;
   SavedState saved_;

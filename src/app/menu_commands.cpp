@@ -1,11 +1,11 @@
 // What the right-click menu's items do.
 #include <string>
 
-#include "adjust/adjust.h"
 #include "app/app.h"
 #include "app/home.h"
 #include "platform/autostart.h"
 #include "platform/codepage.h"
+#include "settings/settings_buttons.h"
 #include "ui/main_layout.h"
 #include "ui/properties.h"
 
@@ -34,7 +34,7 @@ void RestoreDefaults(Widget& widget, Home& home, shell::Shell& shell) {
                                     platform::Utf8ToGbk(r.caption));
   }
   RestoreRefreshMinutes(widget, kDescribedMinutes);
-  widget.state.TransparencyLevel = kOpaque;
+  widget.settings.TransparencyLevel = kOpaque;
   if (shell.AppliedAlpha()) ApplyTransparency(widget, kOpaque);
   home.SetStacking(ui::Stacking::Normal);
   shell.SetStacking(ui::Stacking::Normal);
@@ -70,7 +70,7 @@ void OnMenuCommand(Widget& widget, Home& home, shell::Shell& shell, ui::MenuComm
       return;
   }
   shell.SetMenuChecks(Checks(home));
-  home.Keep(widget.state);
+  home.Keep(widget.settings);
 }
 
 }  // namespace dw

@@ -11,14 +11,14 @@
 #include "app/system.h"
 #include "app/widget_scale.h"
 #include "assets/assets.h"
-#include "clock/calendar_texts.h"
-#include "clock/clock_tick.h"
+#include "clock_face/calendar_texts.h"
+#include "clock_face/clock_tick.h"
+#include "picture/picture.h"
 #include "platform/autostart.h"
-#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/local_time.h"
 #include "platform/memory.h"
 #include "ui/main_layout.h"
-#include "ui/picture/picture.h"
 #include "ui/scale.h"
 #include "weather/background_refresh.h"
 #include "weather/kept_weather.h"
@@ -39,11 +39,11 @@ class Dispatcher : public shell::ShellEvents {
     LookForSleep();
     if (!RouteEvent(widget_, control, event)) return;
     Publish();
-    if (event == shell::ControlEvent::Clicked) home_.Keep(widget_.state);
+    if (event == shell::ControlEvent::Clicked) home_.Keep(widget_.settings);
   }
   void OnWindowMoved() override {
     Settle(home_.AfterMove(shell_.WindowRect(), shell_.Monitors()));
-    home_.Keep(widget_.state);
+    home_.Keep(widget_.settings);
   }
   void OnMenuCommand(ui::MenuCommand command) override {
     dw::OnMenuCommand(widget_, home_, shell_, command);
@@ -69,7 +69,7 @@ class Dispatcher : public shell::ShellEvents {
     }
     shell_.MoveWindow(at.x, at.y);
     Settle(home_.AfterMove(shell_.WindowRect(), shell_.Monitors()));
-    home_.Keep(widget_.state);
+    home_.Keep(widget_.settings);
     Publish();
   }
   void OnClockChanged(bool resumed) override {
@@ -139,7 +139,7 @@ constexpr std::chrono::milliseconds kFirstWeatherWait{1000};
 constexpr std::chrono::milliseconds kExchangeEndGrace{500};
 
 // The only global state of the program: the two values every handler shares.
-GlobalState g_state;
+Settings g_settings;
 
 }  // namespace
 
@@ -182,7 +182,7 @@ int ProgramEntry() {
   PublishingGuiThread gui(*shell);
   BackgroundRefresh weatherRefresh(gui, [&web] { web.Abandon(); });
   WeatherFreshness weatherFreshness;
-  Widget widget{controls, *shell, web, g_state, weatherRefresh, weatherFreshness, scale};
+  Widget widget{controls, *shell, web, g_settings, weatherRefresh, weatherFreshness, scale};
   Home home(platform::StateFilePath());
   Dispatcher dispatcher(widget, *shell, home, scaled, forcedScale.has_value());
   gui.PublishWith(dispatcher);
@@ -197,7 +197,7 @@ int ProgramEntry() {
   shell->SetMenuChecks({home.Stacking(), platform::StartsAtLogin()});
   const ui::ScreenRect start = home.StartRect(window.width, window.height, shell->Monitors());
   shell->MoveWindow(start.x, start.y);
-  home.Keep(widget.state);
+  home.Keep(widget.settings);
   // The pictures now live in the window and its controls; their bytes in the program image
   // (1.4 MB of them the astronaut) are not needed again.
   for (auto picture :

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ui/layout.h"
-#include "ui/widget.h"
+#include "weather/widget.h"
 
 namespace dw {
 

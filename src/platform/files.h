@@ -12,6 +12,14 @@ namespace dw::platform {
 // Empty when neither variable names an absolute directory.
 std::string StateFilePath();
 
+#ifndef _WIN32
+// The user's folder that an XDG base-directory variable names (XDG_STATE_HOME,
+// XDG_CONFIG_HOME) when it holds an absolute path, else `fallbackUnderHome` (such as
+// "/.local/state") under an absolute $HOME; empty when neither is absolute. Windows keeps
+// the widget's files under %APPDATA% instead.
+std::string XdgBaseDirectory(const char* variable, const char* fallbackUnderHome);
+#endif
+
 // The file's bytes; none when it is absent, unreadable, not a regular file or longer than
 // maxBytes.
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/gui_thread.h"
 #include "text/values.h"
 #include "ui/control_model.h"
 #include "ui/desktop.h"
+#include "ui/gui_thread.h"
 #include "ui/menu.h"
 #include "ui/placement.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "shell/gui_thread.h"
+#include "ui/gui_thread.h"
 
 namespace dw {
 

@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/local_time.h"
 #include "ui/main_layout.h"
-#include "ui/widget.h"
 #include "weather/weather_freshness.h"
+#include "weather/widget.h"
 
 namespace dw {
 

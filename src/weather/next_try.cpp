@@ -4,12 +4,12 @@
 #include <climits>
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "platform/local_time.h"
 #include "ui/desktop.h"
 #include "ui/main_layout.h"
-#include "ui/widget.h"
 #include "weather/refresh_weather.h"
 #include "weather/weather_freshness.h"
+#include "weather/widget.h"
 
 namespace dw {
 
@@ -20,7 +20,7 @@ constexpr int kNetworkSettleMs = 2000;
 
 // Stopping and starting the weather timer counts its period from now.
 void RestartWeatherTimer(Widget& w) {
-  const std::int64_t period = std::int64_t{w.state.RefreshMinutes} * kMinuteMs;
+  const std::int64_t period = std::int64_t{w.settings.RefreshMinutes} * kMinuteMs;
   w.controls.WriteProperty(ui::name::kWeatherTimer, ui::prop::kTimerPeriod, std::int64_t{0});
   w.controls.WriteProperty(ui::name::kWeatherTimer, ui::prop::kTimerPeriod, period);
 }
@@ -54,7 +54,7 @@ bool WeatherTimerMaySearch(const Widget& w) {
 void AfterSleep(Widget& w) {
   WeatherFreshness& f = w.weatherFreshness;
   f.schedule.StartOver();
-  const std::int64_t period = std::int64_t{w.state.RefreshMinutes} * kMinuteMs;
+  const std::int64_t period = std::int64_t{w.settings.RefreshMinutes} * kMinuteMs;
   const bool stale = !f.fetchedAtMs || platform::WallClockMs() - *f.fetchedAtMs >= period;
   if (stale)
     TryWeatherNow(w);

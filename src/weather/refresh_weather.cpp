@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/local_time.h"
 #include "text/toolkit.h"
 #include "ui/main_layout.h"
 #include "weather/background_refresh.h"
@@ -83,7 +83,7 @@ WeatherFetch FetchWeather(platform::Inet& inet) {
 
 void ApplyWeather(Widget& w, const WeatherFetch& fetch) {
   const std::int64_t now = platform::WallClockMs();
-  NoteAttempt(w.weatherFreshness, fetch, w.state.RefreshMinutes, now);
+  NoteAttempt(w.weatherFreshness, fetch, w.settings.RefreshMinutes, now);
   if (fetch.fields) {
     const WeatherFields& fields = *fetch.fields;
     w.controls.WriteProperty(ui::name::kWeatherIcon, ui::prop::kPicPicture, fetch.icon);

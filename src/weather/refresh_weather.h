@@ -7,8 +7,8 @@
 
 #include "platform/inet.h"
 #include "text/values.h"
-#include "ui/widget.h"
 #include "weather/weather_page.h"
+#include "weather/widget.h"
 
 namespace dw {
 

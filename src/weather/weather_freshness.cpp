@@ -5,8 +5,8 @@
 #include "platform/codepage.h"
 #include "text/toolkit.h"
 #include "ui/main_layout.h"
-#include "ui/widget.h"
 #include "weather/refresh_weather.h"
+#include "weather/widget.h"
 
 namespace dw {
 

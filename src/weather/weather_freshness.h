@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/local_time.h"
 #include "text/values.h"
 #include "weather/refresh_schedule.h"
 

@@ -69,12 +69,12 @@ struct Fixture {
   ui::ControlModel controls{ui::MainLayout()};
   LoggingDesktop desktop{log};
   CountingInet inet;
-  GlobalState state;
+  Settings settings;
   LoggingObserver observer{log, controls};
   testing::ManualGuiThread gui;
   BackgroundRefresh weatherRefresh{gui};
   WeatherFreshness freshness;
-  Widget widget{controls, desktop, inet, state, weatherRefresh, freshness};
+  Widget widget{controls, desktop, inet, settings, weatherRefresh, freshness};
   Fixture() { controls.SetObserver(&observer); }
 };
 
@@ -104,8 +104,8 @@ TEST(CreatedHandler, RunsItsStepsInOrderAndStartsTheWeatherTimer) {
       "标签_day1 16", "标签_day2 17",  "标签_day2 16", "图片框2 9",
   };
   EXPECT_EQ(steps, expected);
-  EXPECT_EQ(f.state.RefreshMinutes, 2);
-  EXPECT_EQ(f.state.TransparencyLevel, 255);
+  EXPECT_EQ(f.settings.RefreshMinutes, 2);
+  EXPECT_EQ(f.settings.TransparencyLevel, 255);
   EXPECT_EQ(f.controls.ReadInt(ui::name::kClockTimer, ui::prop::kTimerPeriod), 1000);
   EXPECT_EQ(f.controls.ReadInt(ui::name::kWeatherTimer, ui::prop::kTimerPeriod), 120000);
   auto gif = assets::AnimationPicture();
@@ -127,11 +127,11 @@ TEST(WidgetScale, AChangeOfScaleMovesTheControlsAndReshapesTheWindow) {
   ui::ControlModel controls(scale.Controls());
   testing::FakeDesktop desktop;
   CountingInet inet;
-  GlobalState state;
+  Settings settings;
   testing::ManualGuiThread gui;
   BackgroundRefresh weatherRefresh{gui};
   WeatherFreshness freshness;
-  Widget widget{controls, desktop, inet, state, weatherRefresh, freshness, scale.Scale()};
+  Widget widget{controls, desktop, inet, settings, weatherRefresh, freshness, scale.Scale()};
   controls.WriteProperty(ui::name::kTime, ui::prop::kLabelCaption, Gbk("08:15"));
   const int time = controls.IndexOf(ui::name::kTime);
   const ui::ControlRecord before = controls.Record(time);
@@ -180,11 +180,11 @@ TEST(EventWiring, EveryRouteNamesAControlOfTheRightClass) {
 
 TEST(EventWiring, RoutesClicksAndTicksToTheirHandlersOnly) {
   Fixture f;
-  f.state.TransparencyLevel = 255;
-  f.state.RefreshMinutes = 2;
+  f.settings.TransparencyLevel = 255;
+  f.settings.RefreshMinutes = 2;
   const int alphaDown = f.controls.IndexOf(ui::name::kAlphaDown);
   EXPECT_TRUE(RouteEvent(f.widget, alphaDown, shell::ControlEvent::Clicked));
-  EXPECT_EQ(f.state.TransparencyLevel, 230);
+  EXPECT_EQ(f.settings.TransparencyLevel, 230);
   EXPECT_EQ(f.log.back(), "alpha 230");
   EXPECT_EQ(StateSummary(f.widget, 230).substr(StateSummary(f.widget, 230).rfind(' ') + 1),
             "alpha=230");

@@ -1,5 +1,6 @@
 // The file services on a real file system: the replace is atomic even when the writer is
-// killed in the middle, the file is private, reading is bounded.
+// killed in the middle, the file is private, reading is bounded; and where the widget's files
+// live, from the XDG variables and $HOME.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "platform/autostart.h"
 
 namespace dw::platform {
 namespace {
@@ -86,6 +90,45 @@ TEST_F(FilesTest, AWriterKilledMidWayLeavesTheOldTextOrTheNew) {
     ASSERT_TRUE(text.has_value());
     EXPECT_TRUE(*text == a || *text == b) << "round " << round << ": " << text->size();
   }
+}
+
+// The state file and the autostart entry find their folders the same way: an absolute XDG
+// variable wins, a relative one counts as unset, then $HOME, else no path at all.
+TEST(XdgBaseDirectory, AnAbsoluteVariableElseHomeElseNothing) {
+  struct Case {
+    std::optional<std::string> home, state, config;
+    std::string statePath, autostartPath;
+  };
+  const Case cases[] = {
+      {"/h", std::nullopt, std::nullopt, "/h/.local/state/deskwatch/state",
+       "/h/.config/autostart/deskwatch.desktop"},
+      {"/h", "/s", "/c", "/s/deskwatch/state", "/c/autostart/deskwatch.desktop"},
+      {"/h", "s", "c", "/h/.local/state/deskwatch/state", "/h/.config/autostart/deskwatch.desktop"},
+      {"/h", "", "", "/h/.local/state/deskwatch/state", "/h/.config/autostart/deskwatch.desktop"},
+      {std::nullopt, "/s", std::nullopt, "/s/deskwatch/state", ""},
+      {"h", std::nullopt, "/c", "", "/c/autostart/deskwatch.desktop"},
+      {std::nullopt, std::nullopt, std::nullopt, "", ""},
+  };
+  const char* names[] = {"HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"};
+  std::optional<std::string> saved[3];
+  for (int i = 0; i < 3; ++i) {
+    if (const char* v = getenv(names[i])) saved[i] = v;
+  }
+  auto put = [&](int i, const std::optional<std::string>& value) {
+    if (value) {
+      setenv(names[i], value->c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
+  };
+  for (const Case& c : cases) {
+    put(0, c.home);
+    put(1, c.state);
+    put(2, c.config);
+    EXPECT_EQ(StateFilePath(), c.statePath) << c.home.value_or("(no HOME)");
+    EXPECT_EQ(AutostartEntryPath(), c.autostartPath) << c.home.value_or("(no HOME)");
+  }
+  for (int i = 0; i < 3; ++i) put(i, saved[i]);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codepage.h"
+#include "text/values.h"
 
 namespace dw::platform {
 namespace {

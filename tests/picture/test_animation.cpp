@@ -9,8 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "picture/animation.h"
 #include "picture/picture_files.h"
-#include "ui/picture/animation.h"
 
 namespace dw::ui {
 namespace {

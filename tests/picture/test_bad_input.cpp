@@ -2,8 +2,8 @@
 // truncated files, oversized headers, corrupt data.
 #include <gtest/gtest.h>
 
+#include "picture/picture.h"
 #include "picture/picture_files.h"
-#include "ui/picture/picture.h"
 
 namespace dw::ui {
 namespace {

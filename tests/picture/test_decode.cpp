@@ -2,8 +2,8 @@
 // kinds, BMP depths and runs, icons, PCX.
 #include <gtest/gtest.h>
 
+#include "picture/picture.h"
 #include "picture/picture_files.h"
-#include "ui/picture/picture.h"
 
 namespace dw::ui {
 namespace {

@@ -2,8 +2,8 @@
 // interlacing, and the first frame alone.
 #include <gtest/gtest.h>
 
+#include "picture/picture.h"
 #include "picture/picture_files.h"
-#include "ui/picture/picture.h"
 
 namespace dw::ui {
 namespace {

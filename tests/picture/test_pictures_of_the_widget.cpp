@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "assets/assets.h"
+#include "picture/picture.h"
 #include "ui/main_layout.h"
-#include "ui/picture/picture.h"
 #include "ui/picture/shape.h"
 
 namespace dw::ui {

@@ -28,7 +28,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "faults"))
 from faults_support import (NORMAL_WEATHER, WEATHER_FIXTURES, Desktop,  # noqa: E402
-                            FaultServer, normal_page, rss_kb, sanitized)
+                            FaultServer, clock_lag, normal_page, rss_kb, sanitized)
 
 CONNECT, STALL, TOTAL = 5, 5, 20
 DOWN = "超级按钮_时钟_减"
@@ -75,15 +75,6 @@ def status_field(pid, name):
     return None
 
 
-def seconds_lag(w):
-    shown = w.text("标签_time1")
-    real = time.localtime().tm_sec
-    if not shown or not shown.isdigit():
-        return None
-    lag = (real - int(shown)) % 60
-    return lag - 60 if lag > 30 else lag
-
-
 def main():
     minutes = float(sys.argv[1]) if len(sys.argv) > 1 else 3
     session = Session()
@@ -101,7 +92,7 @@ def main():
         if {n: w.text(n) for n in NORMAL_WEATHER} != NORMAL_WEATHER:
             failures.append("the first refresh did not show the good page")
         # Past the first tick: until then the seconds label shows the layout's "59".
-        w.wait_for(lambda: abs(seconds_lag(w) or 9) <= 1, 3)
+        w.wait_for(lambda: abs(clock_lag(w) or 9) <= 1, 3)
         desk.click(*w.centre_of(DOWN))
         if not w.wait_for(lambda: w.state()["weather_period_ms"] == 60000, 5):
             failures.append("the period did not become one minute: %s" % w.state())
@@ -125,7 +116,7 @@ def main():
                 failures.append("the widget ended with %s after %.0f s"
                                 % (w.proc.returncode, now - started))
                 break
-            lag = seconds_lag(w)
+            lag = clock_lag(w)
             if lag is not None:
                 lags.append(lag)
             if now >= next_turn:
@@ -145,7 +136,7 @@ def main():
         alive = w.proc.poll() is None
         if alive:
             # Settle: past a refresh that may still be blocking, then one last sample.
-            w.wait_for(lambda: abs(seconds_lag(w) or 0) <= 1, STALL + 2)
+            w.wait_for(lambda: abs(clock_lag(w) or 0) <= 1, STALL + 2)
             samples.append((time.monotonic() - started, status_field(pid, "VmRSS"),
                             len(os.listdir("/proc/%d/fd" % pid)), status_field(pid, "Threads")))
         report(minutes, samples, lags, answers, warm, weather_lost, failures)

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/inet.h"
-#include "shell/gui_thread.h"
 #include "ui/desktop.h"
+#include "ui/gui_thread.h"
 
 namespace dw::testing {
 

@@ -5,16 +5,16 @@
 
 #include <chrono>
 
-#include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/local_time.h"
 #include "support/fake_desktop.h"
 #include "ui/main_layout.h"
 #include "ui/properties.h"
-#include "ui/widget.h"
 #include "weather/background_refresh.h"
 #include "weather/next_try.h"
 #include "weather/refresh_weather.h"
 #include "weather/weather_freshness.h"
+#include "weather/widget.h"
 
 namespace dw {
 namespace {
@@ -23,14 +23,14 @@ struct Fixture {
   ui::ControlModel controls{ui::MainLayout()};
   testing::FakeDesktop desktop;
   testing::OfflineInet inet;
-  GlobalState state{60, 255};
+  Settings settings{60, 255};
   testing::ManualGuiThread gui;
   BackgroundRefresh weatherRefresh{gui};
   WeatherFreshness freshness;
-  Widget widget{controls, desktop, inet, state, weatherRefresh, freshness};
+  Widget widget{controls, desktop, inet, settings, weatherRefresh, freshness};
   Fixture() {
     controls.WriteProperty(ui::name::kWeatherTimer, ui::prop::kTimerPeriod,
-                           std::int64_t{state.RefreshMinutes} * 60000);
+                           std::int64_t{settings.RefreshMinutes} * 60000);
   }
   // Ends a refresh the handlers started; how many searches the web saw so far.
   int Searches() {
@@ -98,7 +98,7 @@ TEST(NextTry, TheNetworkComingBackHelpsOnlyAfterANetworkFailure) {
 
 TEST(NextTry, AVerificationHoldStopsEveryWayToSearch) {
   Fixture f;
-  f.state.RefreshMinutes = 2;
+  f.settings.RefreshMinutes = 2;
   ApplyWeather(f.widget, Ended(WeatherProblem::Verification));
   EXPECT_FALSE(WeatherTimerMaySearch(f.widget));
   EXPECT_NE(f.Tip().find("搜索引擎要求验证,"), std::string::npos) << f.Tip();

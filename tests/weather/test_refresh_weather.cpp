@@ -57,11 +57,11 @@ struct Widgetry {
   ui::ControlModel controls{ui::MainLayout()};
   testing::FakeDesktop desktop;
   std::unique_ptr<platform::Inet> inet = platform::MakeCurlInet(DESKWATCH_NET_HELPER);
-  GlobalState state{2, 255};
+  Settings settings{2, 255};
   testing::ManualGuiThread gui;
   BackgroundRefresh weatherRefresh{gui};
   WeatherFreshness freshness;
-  Widget widget{controls, desktop, *inet, state, weatherRefresh, freshness};
+  Widget widget{controls, desktop, *inet, settings, weatherRefresh, freshness};
 
   std::string Caption(const char* name) const {
     return platform::GbkToUtf8(controls.ReadText(name, prop::kLabelCaption));

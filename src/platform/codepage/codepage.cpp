@@ -140,8 +140,8 @@ char* Decode(const unsigned char* p, std::size_t n, char* out) {
   return out;
 }
 
-Text Decode(const unsigned char* p, std::size_t n) {
-  Text result(n, '\0');
+std::string Decode(const unsigned char* p, std::size_t n) {
+  std::string result(n, '\0');
   char* const end = Decode(p, n, result.data());
   result.resize(static_cast<std::size_t>(end - result.data()));
   return result;
@@ -162,22 +162,22 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 
 }  // namespace
 
-Text Utf8ToGbk(const ByteSet& utf8) {
+std::string Utf8ToGbk(const std::vector<std::uint8_t>& utf8) {
   return Decode(utf8.data(), utf8.size());
 }
 
-Text Utf8ToGbk(std::string_view utf8) {
+std::string Utf8ToGbk(std::string_view utf8) {
   return Decode(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size());
 }
 
-std::string_view Utf8ToGbkInPlace(ByteSet& utf8) {
+std::string_view Utf8ToGbkInPlace(std::vector<std::uint8_t>& utf8) {
   if (utf8.empty()) return {};
   char* const begin = reinterpret_cast<char*>(utf8.data());
   char* const end = Decode(utf8.data(), utf8.size(), begin);
   return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
-std::string GbkToUtf8(const Text& gbk) {
+std::string GbkToUtf8(const std::string& gbk) {
   std::string out;
   out.reserve(gbk.size() * 3 / 2);
   for (std::size_t i = 0; i < gbk.size(); ++i) {

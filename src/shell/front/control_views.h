@@ -19,7 +19,7 @@
 #include "text/values.h"
 #include "ui/control_model.h"
 #include "ui/interaction/interaction.h"
-#include "ui/picture/animation.h"
+#include "picture/animation.h"
 #include "ui/picture/geometry.h"
 
 namespace dw::shell::front {

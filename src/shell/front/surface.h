@@ -6,7 +6,7 @@
 
 #include "ui/interaction/text_rules.h"
 #include "ui/layout.h"
-#include "ui/picture/picture.h"
+#include "picture/picture.h"
 
 namespace dw::shell::front {
 

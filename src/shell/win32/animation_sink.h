@@ -11,8 +11,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "picture/animation.h"
 #include "shell/win32/bitmap.h"
-#include "ui/picture/animation.h"
 
 namespace dw::win32 {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "picture/picture.h"
 #include "ui/layout.h"
-#include "ui/picture/picture.h"
 
 namespace dw::win32 {
 

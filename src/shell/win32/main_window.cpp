@@ -1,8 +1,8 @@
 #include "shell/win32/main_window.h"
 
+#include "picture/picture.h"
 #include "shell/win32/wide_text.h"
 #include "ui/picture/geometry.h"
-#include "ui/picture/picture.h"
 
 namespace dw::win32 {
 

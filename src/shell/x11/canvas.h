@@ -6,8 +6,8 @@
 #include <cairo.h>
 #include "shell/x11/xlib.h"
 
+#include "picture/picture.h"
 #include "ui/layout.h"
-#include "ui/picture/picture.h"
 
 namespace dw::x11 {
 

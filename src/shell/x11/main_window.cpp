@@ -5,9 +5,9 @@
 #include <X11/extensions/shape.h>
 #include <unistd.h>
 
+#include "picture/picture.h"
 #include "shell/x11/window_property.h"
 #include "ui/picture/geometry.h"
-#include "ui/picture/picture.h"
 
 namespace dw::x11 {
 

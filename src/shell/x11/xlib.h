@@ -2,8 +2,8 @@
 // Bool and Status as macros, which would break names of ours declared after it.
 #pragma once
 
+#include "picture/animation.h"
+#include "picture/picture.h"
 #include "ui/interaction/interaction.h"
-#include "ui/picture/animation.h"
-#include "ui/picture/picture.h"
 
 #include <X11/Xlib.h>

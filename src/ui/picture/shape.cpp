@@ -1,8 +1,8 @@
 // The window shape from a picture: row runs of every pixel that is not the key colour.
 #include "ui/picture/shape.h"
 
-#include "ui/picture/picture.h"
-#include "ui/picture/pixels.h"
+#include "picture/picture.h"
+#include "picture/pixels.h"
 
 namespace dw::ui {
 

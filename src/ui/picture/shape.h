@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "picture/picture.h"
 #include "text/values.h"
 #include "ui/desktop.h"
 #include "ui/layout.h"
-#include "ui/picture/picture.h"
 
 namespace dw::ui {
 

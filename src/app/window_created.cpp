@@ -1,0 +1,53 @@
+// The main window's created handler and the weather timer's handler.
+#include "app/app.h"
+#include "app/widget_scale.h"
+#include "assets/assets.h"
+#include "settings/settings_buttons.h"
+#include "ui/main_layout.h"
+#include "ui/properties.h"
+#include "weather/next_try.h"
+#include "weather/refresh_weather.h"
+#include "weather/weather_freshness.h"
+
+namespace dw {
+
+namespace {
+constexpr ui::Colour kFace = 0xF0E6DF;  // the pale face of the watch picture
+constexpr ui::Colour kRing = 0x444444;  // its dark ring
+constexpr int kClockPeriodMs = 1000;
+constexpr int kMinuteMs = 60000;
+}  // namespace
+
+void OnMainWindowCreated(Widget& widget) {
+  using namespace ui;
+  ControlModel& c = widget.controls;
+  // The first weather comes in the background: the window does not wait for a server.
+  StartWeatherRefresh(widget);
+  ShowFreshness(widget);  // no weather yet, and why
+  c.WriteProperty(name::kClockTimer, prop::kTimerPeriod, std::int64_t{kClockPeriodMs});
+  ApplyWindowShape(widget);
+  widget.settings.TransparencyLevel = 255;
+  widget.settings.RefreshMinutes = 2;
+  // The tips promise a refresh every RefreshMinutes from the start, so the weather timer
+  // runs from the start too.
+  c.WriteProperty(name::kWeatherTimer, prop::kTimerPeriod,
+                  std::int64_t{widget.settings.RefreshMinutes} * kMinuteMs);
+  c.WriteProperty(name::kAnimation, prop::kPicPicture, BytesOf(assets::AnimationPicture()));
+  c.WriteProperty(name::kTime, prop::kLabelBackground, std::int64_t{kFace});
+  c.WriteProperty(name::kSeconds, prop::kLabelBackground, std::int64_t{kFace});
+  c.WriteProperty(name::kDate, prop::kLabelBackground, std::int64_t{kFace});
+  c.WriteProperty(name::kCreditBottom, prop::kLabelBackground, std::int64_t{kRing});
+  c.WriteProperty(name::kCreditBottom, prop::kLabelTextColour, std::int64_t{kFace});
+  c.WriteProperty(name::kCreditTop, prop::kLabelBackground, std::int64_t{kRing});
+  c.WriteProperty(name::kCreditTop, prop::kLabelTextColour, std::int64_t{kFace});
+  c.WriteProperty(name::kWeatherIcon, prop::kPicBackground, std::int64_t{kFace});
+}
+
+void OnWeatherTick(Widget& widget) {
+  // A refresh still running when the next falls due makes this one needless: skipped. So is
+  // a search while the search engine's verification page holds searches back.
+  if (!WeatherTimerMaySearch(widget)) return;
+  StartWeatherRefresh(widget);
+}
+
+}  // namespace dw
