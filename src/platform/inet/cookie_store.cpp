@@ -1,11 +1,6 @@
 #include "platform/inet/cookie_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -13,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/inet/curl_library.h"
 
 namespace dw::platform::inet {
@@ -82,7 +78,7 @@ class Store {
     if (path_.empty()) return;
     const std::string content = PersistentCookies(easy);
     if (content == saved_) return;
-    if (WriteAtomically(path_, content)) saved_ = content;
+    if (ReplaceFile(path_, content)) saved_ = content;
   }
 
  private:
@@ -150,39 +146,6 @@ class Store {
     }
     Curl().slist_free_all(list);
     return content;
-  }
-
-  static bool WriteAtomically(const std::string& path, const std::string& content) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return false;
-    const std::string dir = path.substr(0, slash);
-    if (!MakeDirectories(dir)) return false;
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());  // mode 0600
-    if (fd < 0) return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < content.size()) {
-      const ssize_t n = write(fd, content.data() + done, content.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ok && fchmod(fd, 0600) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
-  }
-
-  static bool MakeDirectories(const std::string& dir) {
-    for (std::size_t at = 1; at <= dir.size(); ++at) {
-      if (at != dir.size() && dir[at] != '/') continue;
-      const std::string part = dir.substr(0, at);
-      if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat info {};
-    return stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   }
 
   static constexpr std::size_t kLockCount = CURL_LOCK_DATA_LAST;

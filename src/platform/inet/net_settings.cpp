@@ -1,5 +1,7 @@
 #include "platform/inet/net_settings.h"
 
+#include "platform/files.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -21,17 +23,14 @@ bool SwitchedOn(const char* name) {
   return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
+// libcurl's cookie jar beside the state file; WinINet keeps its own store.
 std::string CookieFile() {
-  std::string base;
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') {
-    base = state;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') return std::string();
-    base = std::string(home) + "/.local/state";
-  }
-  return base + "/deskwatch/cookies.txt";
+#ifdef _WIN32
+  return std::string();
+#else
+  const std::string base = XdgBaseDirectory("XDG_STATE_HOME", "/.local/state");
+  return base.empty() ? base : base + "/deskwatch/cookies.txt";
+#endif
 }
 
 }  // namespace
