@@ -60,25 +60,20 @@ std::wstring AnyChineseFace(HDC dc) {
 
 GdiText::GdiText() {
   DWORD count = 0;
-  lcdFont_ = AddFontMemResourceEx(const_cast<std::uint8_t*>(assets::data::kLcdFont),
-                                  static_cast<DWORD>(assets::data::kLcdFontSize), nullptr, &count);
-  measure_ = CreateCompatibleDC(nullptr);
-}
-
-GdiText::~GdiText() {
-  for (auto& [look, font] : fonts_) DeleteObject(font);
-  if (measure_) DeleteDC(measure_);
-  if (lcdFont_) RemoveFontMemResourceEx(lcdFont_);
+  lcdFont_.reset(AddFontMemResourceEx(const_cast<std::uint8_t*>(assets::data::kLcdFont),
+                                      static_cast<DWORD>(assets::data::kLcdFontSize), nullptr,
+                                      &count));
+  measure_.reset(CreateCompatibleDC(nullptr));
 }
 
 std::wstring GdiText::ChineseFace(const std::wstring& wanted) {
   auto it = chineseFaces_.find(wanted);
   if (it != chineseFaces_.end()) return it->second;
   std::wstring face;
-  if (!wanted.empty() && FaceExists(measure_, wanted.c_str(), DEFAULT_CHARSET)) face = wanted;
+  if (!wanted.empty() && FaceExists(measure_.get(), wanted.c_str(), DEFAULT_CHARSET)) face = wanted;
   for (const wchar_t* candidate : kHeiFaces)
-    if (face.empty() && FaceExists(measure_, candidate, GB2312_CHARSET)) face = candidate;
-  if (face.empty()) face = AnyChineseFace(measure_);
+    if (face.empty() && FaceExists(measure_.get(), candidate, GB2312_CHARSET)) face = candidate;
+  if (face.empty()) face = AnyChineseFace(measure_.get());
   chineseFaces_[wanted] = face;
   return face;
 }
@@ -94,7 +89,7 @@ LOGFONTW GdiText::Logical(const ui::FontSpec& font) {
       lf = metrics.lfMessageFont;
     lf.lfHeight = -(font.height > 0 ? font.height : 12);
     lf.lfQuality = CLEARTYPE_QUALITY;
-    if (!FaceExists(measure_, lf.lfFaceName, GB2312_CHARSET)) {
+    if (!FaceExists(measure_.get(), lf.lfFaceName, GB2312_CHARSET)) {
       const std::wstring face = ChineseFace(L"");
       lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
     }
@@ -120,10 +115,10 @@ LOGFONTW GdiText::Logical(const ui::FontSpec& font) {
   lstrcpynW(lf.lfFaceName, wface.c_str(), LF_FACESIZE);
   if (face == kLayoutLcdFace) {
     HFONT probe = CreateFontIndirectW(&lf);
-    HGDIOBJ old = SelectObject(measure_, probe);
+    HGDIOBJ old = SelectObject(measure_.get(), probe);
     TEXTMETRICW tm{};
-    GetTextMetricsW(measure_, &tm);
-    SelectObject(measure_, old);
+    GetTextMetricsW(measure_.get(), &tm);
+    SelectObject(measure_.get(), old);
     DeleteObject(probe);
     lf.lfWidth = static_cast<LONG>(tm.tmAveCharWidth * kLcdCondense + 0.5);
   }
@@ -132,23 +127,22 @@ LOGFONTW GdiText::Logical(const ui::FontSpec& font) {
 
 HFONT GdiText::Font(const ui::FontSpec& font) {
   auto it = fonts_.find(&font);
-  if (it != fonts_.end()) return it->second;
+  if (it != fonts_.end()) return it->second.get();
   LOGFONTW lf = Logical(font);
   HFONT handle = CreateFontIndirectW(&lf);
-  fonts_[&font] = handle;
+  fonts_[&font].reset(handle);
   return handle;
 }
 
 void GdiText::ForgetFonts() {
-  for (auto& [look, font] : fonts_) DeleteObject(font);
   fonts_.clear();
 }
 
 std::wstring GdiText::FaceOf(const ui::FontSpec& font) {
-  HGDIOBJ old = SelectObject(measure_, Font(font));
+  HGDIOBJ old = SelectObject(measure_.get(), Font(font));
   wchar_t face[LF_FACESIZE] = {};
-  GetTextFaceW(measure_, LF_FACESIZE, face);
-  SelectObject(measure_, old);
+  GetTextFaceW(measure_.get(), LF_FACESIZE, face);
+  SelectObject(measure_.get(), old);
   return face;
 }
 

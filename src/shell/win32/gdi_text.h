@@ -7,21 +7,20 @@
 #include "shell/win32/win32_api.h"
 
 #include <map>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "ui/interaction/text_rules.h"
 #include "ui/layout.h"
 
 namespace dw::win32 {
 
+// The fonts made, the measuring DC and the LCD face are given back when it goes.
 class GdiText {
  public:
   // Registers the LCD face from the program's bytes, for this process only.
   GdiText();
-  // Deletes the fonts made and gives the LCD face back.
-  ~GdiText();
-  GdiText(const GdiText&) = delete;
-  GdiText& operator=(const GdiText&) = delete;
 
   // Draws the text in the box (0,0)-(width,height) of `dc`, clipped to it, shifted by (dx, dy).
   void Draw(HDC dc, const std::wstring& text, const ui::FontSpec& font, ui::Colour colour,
@@ -36,9 +35,19 @@ class GdiText {
   LOGFONTW Logical(const ui::FontSpec& font);
   std::wstring ChineseFace(const std::wstring& wanted);
 
-  HANDLE lcdFont_ = nullptr;  // the LCD face, registered from the program's bytes
-  HDC measure_ = nullptr;
-  std::map<const ui::FontSpec*, HFONT> fonts_;
+  struct RemoveFontMemory {
+    void operator()(HANDLE face) const { RemoveFontMemResourceEx(face); }
+  };
+  struct DeleteDc {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+  };
+  struct DeleteFont {
+    void operator()(HFONT font) const { DeleteObject(font); }
+  };
+  // Declared in the order they are made: the fonts go first, the LCD face last.
+  std::unique_ptr<void, RemoveFontMemory> lcdFont_;  // registered from the program's bytes
+  std::unique_ptr<std::remove_pointer_t<HDC>, DeleteDc> measure_;
+  std::map<const ui::FontSpec*, std::unique_ptr<std::remove_pointer_t<HFONT>, DeleteFont>> fonts_;
   std::map<std::wstring, std::wstring> chineseFaces_;
 };
 
