@@ -54,7 +54,7 @@ struct ServedCase {
   int limitSeconds;
   std::size_t bodySize;  // 0: the empty body of a failed request
   const char* body;      // the expected body, or null
-  InetFailure failure;   // what LastFailure says afterwards ("down": the bench says)
+  InetFailure failure;   // what LastFailure says afterwards
 };
 
 const ServedCase kServedCases[] = {
@@ -270,9 +270,7 @@ void ServedCasesEndAsDefined(ExchangeBench& bench) {
     }
     // Generous bounds (the machine may be busy), far below the default time-outs.
     EXPECT_LT(took, c.limitVariable != nullptr ? c.limitSeconds + 6.0 : 20.0);
-    const InetFailure failure =
-        std::string(c.mode) == "down" ? bench.HandshakeCutOffFailure() : c.failure;
-    EXPECT_EQ(bench.inet().LastFailure().reason, failure) << bench.inet().LastFailure().detail;
+    EXPECT_EQ(bench.inet().LastFailure().reason, c.failure) << bench.inet().LastFailure().detail;
   }
   bench.SetMode("normal");
 }

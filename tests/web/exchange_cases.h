@@ -54,9 +54,6 @@ class ExchangeBench {
   // block as given and the body's length, nothing else in between (WinINet composes its
   // head itself: the length after the host, a Cache-Control line of its own with a body).
   virtual bool SendsTheBlockAsGiven() const = 0;
-  // Why a connection the server closes before the TLS handshake failed: libcurl says the
-  // handshake broke off, WinINet gives a secure channel error (12157) that says Other.
-  virtual platform::InetFailure HandshakeCutOffFailure() const = 0;
 };
 
 struct ExchangeCase {

@@ -121,9 +121,6 @@ class Exchange : public ::testing::Test, public cases::ExchangeBench {
   }
   std::string ProxiedTarget(const std::string& url) const override { return url; }
   bool SendsTheBlockAsGiven() const override { return true; }
-  platform::InetFailure HandshakeCutOffFailure() const override {
-    return platform::InetFailure::Broken;
-  }
 
   // Binds the socket to a free port on 127.0.0.1 and gives the port.
   static int BindLoopback(int socket) {

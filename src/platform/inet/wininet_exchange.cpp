@@ -304,6 +304,8 @@ InetFailureInfo FailureOfExchange(const WinExchangeResult& result) {
       return {InetFailure::Certificate, detail};
     case ERROR_INTERNET_CONNECTION_ABORTED:
     case ERROR_INTERNET_CONNECTION_RESET:
+    // The secure channel broke off: the server closed the connection during the handshake.
+    case ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
     case ERROR_HTTP_INVALID_SERVER_RESPONSE:
     case ERROR_HTTP_HEADER_NOT_FOUND:
       return {InetFailure::Broken, detail};

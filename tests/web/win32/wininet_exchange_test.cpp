@@ -156,9 +156,6 @@ class WinExchange : public ::testing::Test, public cases::ExchangeBench {
     return url.substr(0, path) + ":80" + url.substr(path);
   }
   bool SendsTheBlockAsGiven() const override { return false; }
-  platform::InetFailure HandshakeCutOffFailure() const override {
-    return platform::InetFailure::Other;
-  }
 
   std::string dir_, port_;
   std::size_t logStart_ = 0;
