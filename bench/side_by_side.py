@@ -7,7 +7,8 @@
   (b) the X server's CPU in the same rounds (one program on the display at a time, so the
       server's time in a round is that program's);
   (c) exec to mapped (the window manager's frame mapped on the root), median of five starts,
-      alternating with `xclock -update 1`;
+      alternating with `xclock -update 1` and conky (the configuration of (d)), and the CPU
+      each spent up to its map (all threads, read as the map is seen);
   (d) PSS (smaps_rollup) of the widget, conky (a small configuration showing the time with
       seconds, written here) and `xclock -update 1`, the three running together for 20 s.
 
@@ -131,20 +132,25 @@ def main():
                 time.sleep(1.0)
 
         # (c): alternating starts.
-        starts = {"deskwatch": [], "xclock": []}
+        conky = ["conky", "-c", conkyrc]
+        starters = (("deskwatch", widget, widget_env), ("xclock", xclock, None),
+                    ("conky", conky, {"HOME": tmp}))
+        starts = {name: [] for name, *_ in starters}
+        start_cpu = {name: [] for name, *_ in starters}
         for _ in range(5):
-            for name, argv, env in (("deskwatch", widget, widget_env), ("xclock", xclock, None)):
+            for name, argv, env in starters:
                 time.sleep(0.5)
                 t0 = time.monotonic()
                 p = quiet_spawn(desk, argv, env)
                 starts[name].append((watch.first_after(t0, timeout=15) - t0) * 1000)
+                start_cpu[name].append(cpu_ms(p.pid))
                 time.sleep(1.0)
                 stop(desk, p)
 
         # (d): the three together.
         together = {}
         for name, argv, env in (("deskwatch", widget, widget_env),
-                                ("conky", ["conky", "-c", conkyrc], {"HOME": tmp}),
+                                ("conky", conky, {"HOME": tmp}),
                                 ("xclock", xclock, None)):
             t0 = time.monotonic()
             together[name] = quiet_spawn(desk, argv, env)
@@ -161,15 +167,16 @@ def main():
             stop(desk, p)
         load1 = os.getloadavg()
 
-        report(seconds, rounds, warmup, desk.display, cpu, xcpu, starts, pss, load0, load1,
-               helper_ms)
+        report(seconds, rounds, warmup, desk.display, cpu, xcpu, starts, start_cpu, pss, load0,
+               load1, helper_ms)
         print("RSS KiB: " + ", ".join("%s %d" % kv for kv in rss.items()))
         print("private KiB: " + ", ".join("%s %d" % kv for kv in private.items()))
     finally:
         clean.run()
 
 
-def report(seconds, rounds, warmup, display, cpu, xcpu, starts, pss, load0, load1, helper_ms):
+def report(seconds, rounds, warmup, display, cpu, xcpu, starts, start_cpu, pss, load0, load1,
+           helper_ms):
     print("On %s (Xvfb 1280x1024x24 -retro, openbox); load average %.2f at the start, %.2f at "
           "the end (%d cores).\n" % (display, load0[0], load1[0], os.cpu_count()))
     print("Rounds of %.0f s after %.0f s of warm-up, each program alone on the display "
@@ -183,6 +190,8 @@ def report(seconds, rounds, warmup, display, cpu, xcpu, starts, pss, load0, load
     w_cpu, g_cpu = statistics.mean(cpu["deskwatch"]), statistics.mean(cpu["gifview"])
     w_x, g_x = statistics.mean(xcpu["deskwatch"]), statistics.mean(xcpu["gifview"])
     w_map, x_map = statistics.median(starts["deskwatch"]), statistics.median(starts["xclock"])
+    c_map = statistics.median(starts["conky"])
+    w_cpu0, c_cpu0 = statistics.median(start_cpu["deskwatch"]), statistics.median(start_cpu["conky"])
     print()
     print("| figure | deskwatch | peer, same run | ratio | target |")
     print("|---|---|---|---|---|")
@@ -194,6 +203,10 @@ def report(seconds, rounds, warmup, display, cpu, xcpu, starts, pss, load0, load
          ratio(w_x, g_x), 1.1),
         ("exec to mapped, median of 5, alternating", "%.1f ms" % w_map,
          "xclock -update 1: %.1f ms" % x_map, ratio(w_map, x_map), 1.2),
+        ("exec to mapped, median of 5, alternating", "%.1f ms" % w_map, "conky: %.1f ms" % c_map,
+         ratio(w_map, c_map), 1.2),
+        ("CPU to the map, all threads, median of 5", "%.1f ms" % w_cpu0,
+         "conky: %.1f ms" % c_cpu0, ratio(w_cpu0, c_cpu0), 1.5),
         ("PSS, the three running together for 20 s", "%.1f MB" % (pss["deskwatch"] / 1024),
          "conky: %.1f MB (xclock %.1f MB)" % (pss["conky"] / 1024, pss["xclock"] / 1024),
          ratio(pss["deskwatch"], pss["conky"]), 2.0),
@@ -201,9 +214,11 @@ def report(seconds, rounds, warmup, display, cpu, xcpu, starts, pss, load0, load
     for name, ours, peer, r, target in rows:
         print("| %s | %s | %s | %.2fx | <= %.1fx %s |" % (name, ours, peer, r, target,
                                                           "met" if r <= target else "missed"))
-    print("\nStarts (ms): deskwatch %s; xclock %s" % (
-        ", ".join("%.1f" % v for v in starts["deskwatch"]),
-        ", ".join("%.1f" % v for v in starts["xclock"])))
+    for label, figures in (("Starts (ms)", starts), ("CPU to the map (ms)", start_cpu)):
+        print("\n%s: " % label + "; ".join(
+            "%s %s" % (name, ", ".join("%.1f" % v for v in values))
+            for name, values in figures.items()), end="")
+    print()
     print("PSS KiB: " + ", ".join("%s %d" % kv for kv in pss.items()))
     print("CPU of the widget's ended child processes (its network helper, the start-up "
           "weather refresh) in the PSS run: %.0f ms" % helper_ms)
