@@ -11,7 +11,8 @@
 //     the model, and a ControlWindowPort that makes a child window per control and a
 //     Surface per window to paint it (fill, text, picture).
 //   - Run the event loop (Run): remember the ShellEvents with SetEvents, turn the system's
-//     events into the interaction's input (Input() for keys, presses and moves; PointerOver,
+//     events into the interaction's input (Input() for keys, named through a SystemKey table
+//     (system_keys.h), presses and moves; PointerOver,
 //     or PointerEntered/PointerLeft where the system tells of crossings), call
 //     Views().PaintPending() when the events in hand are handled, and end when
 //     the main window is gone.
@@ -26,7 +27,8 @@
 //   - Do what the actions ask of the system: StartDrag, ShowTip / HideTip (the tip, and the
 //     note, placed with ui::PlaceTip on the pointer's monitor), CloseWindow.
 //   - The rest of Shell and Desktop: the monitors, the display's dots per inch, the menu,
-//     Post from other threads, Beep, and the single instance.
+//     Post from other threads, Beep; and define the single instance's claim
+//     (single_instance.h) with the system's own per-session lock.
 #pragma once
 
 #include <functional>
