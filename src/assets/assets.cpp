@@ -15,6 +15,10 @@ extern const std::uint8_t kBackground2x[];
 extern const std::size_t kBackground2xSize;
 extern const std::uint8_t kShape2x[];
 extern const std::size_t kShape2xSize;
+extern const std::uint8_t kBackgroundDark[];
+extern const std::size_t kBackgroundDarkSize;
+extern const std::uint8_t kBackgroundDark2x[];
+extern const std::size_t kBackgroundDark2xSize;
 extern const std::uint8_t kAppIcon[];
 extern const std::size_t kAppIconSize;
 }  // namespace data
@@ -34,6 +38,12 @@ std::span<const std::uint8_t> BackgroundPicture2x() {
 }
 std::span<const std::uint8_t> ShapePicture2x() {
   return {data::kShape2x, data::kShape2xSize};
+}
+std::span<const std::uint8_t> BackgroundPictureDark() {
+  return {data::kBackgroundDark, data::kBackgroundDarkSize};
+}
+std::span<const std::uint8_t> BackgroundPictureDark2x() {
+  return {data::kBackgroundDark2x, data::kBackgroundDark2xSize};
 }
 std::span<const std::uint8_t> AppIcon() {
   return {data::kAppIcon, data::kAppIconSize};

@@ -438,7 +438,7 @@ class Widget:
         d = {}
         for part in s.split():
             k, _, v = part.partition("=")
-            d[k] = v if k == "alpha" else float(v) if k == "scale" else int(v)
+            d[k] = v if k in ("alpha", "look") else float(v) if k == "scale" else int(v)
         return d
 
     def focus(self):

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "picture/picture_files.h"
+#include "shell/front/look_table.h"
 #include "ui/properties.h"
 
 namespace dw::shell::front {
@@ -20,13 +21,15 @@ using ::testing::IsEmpty;
 
 struct FakeSurface final : Surface {
   std::vector<std::string>* log;
+  std::vector<ui::Colour> inks;  // the text colours, in order
   void Fill(int x, int y, int w, int h, ui::Colour c) override {
     log->push_back("fill " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) +
                    "x" + std::to_string(h) + " " + std::to_string(c));
   }
-  void Text(const std::string& utf8, const ui::FontSpec&, ui::Colour, const ui::TextPlan&, int, int,
-            int, int) override {
+  void Text(const std::string& utf8, const ui::FontSpec&, ui::Colour colour, const ui::TextPlan&,
+            int, int, int, int) override {
     log->push_back("text " + utf8);
+    inks.push_back(colour);
   }
   void Picture(const ui::Frame& f, int x, int y) override {
     log->push_back("picture " + std::to_string(f.width) + "x" + std::to_string(f.height) + " at " +
@@ -190,6 +193,42 @@ TEST_F(Views, APictureIsDecodedToItsPlaceAndAnAnimationPlaysOnlyOnceShown) {
   views.PropertyChanged(3, ui::prop::kPicPicture);
   EXPECT_THAT(port.animations, ElementsAre("start 3 40x40", "end 3"));
   EXPECT_FALSE(views.Animating(3));
+}
+
+TEST_F(Views, AnotherLookPaintsEveryWindowAgainInItsColours) {
+  constexpr ui::Colour kFace = 0xF0E6DF;
+  model.WriteProperty("time", ui::prop::kLabelBackground, std::int64_t{kFace});
+  model.WriteProperty("icon", ui::prop::kPicBackground, std::int64_t{kFace});
+  // A picture with a transparent half: that half shows the box's background as the look has it.
+  std::vector<std::uint32_t> pixels(16, 0xFF000000);
+  for (int i = 8; i < 16; ++i) pixels[i] = 0;
+  model.WriteProperty("icon", ui::prop::kPicPicture, test::PngRgba(4, 4, pixels));
+  views.PropertyChanged(3, ui::prop::kPicPicture);
+  port.keepLooks = true;
+  views.PaintPending();
+  const ui::Colour lightCorner = views.Still(3)->argb.back();
+  Clear();
+  port.surface.inks.clear();
+  views.SetLook(ui::Look::Dark);
+  views.PaintPending();
+  const ui::Colour dark = ShownBackground(ui::Look::Dark, kFace);
+  ASSERT_NE(dark, kFace);
+  // Labels, buttons and picture boxes all again; in the dark colours; light ink on the face.
+  EXPECT_EQ(port.painted[0].front(), "fill 0,0 60x20 " + std::to_string(dark));
+  EXPECT_EQ(port.painted[3].front(), "fill 0,0 40x40 " + std::to_string(dark));
+  EXPECT_FALSE(port.painted[2].empty());
+  ASSERT_FALSE(port.surface.inks.empty());
+  EXPECT_EQ(port.surface.inks.front(), ShownInk(ui::Look::Dark, 0x000000));
+  // The picture's transparent half was mixed with the dark face.
+  const ui::Colour darkCorner = views.Still(3)->argb.back();
+  EXPECT_NE(darkCorner, lightCorner);
+  EXPECT_EQ(darkCorner & 0xFFFFFF, ((dark & 0xFF) << 16) | (dark & 0xFF00) | ((dark >> 16) & 0xFF));
+  // Back to light: the looks the port kept of the light face are shown again, not the dark.
+  Clear();
+  views.SetLook(ui::Look::Light);
+  views.PaintPending();
+  EXPECT_THAT(port.painted[0], ElementsAre("kept"));
+  EXPECT_EQ(views.Still(3)->argb.back(), lightCorner);
 }
 
 }  // namespace

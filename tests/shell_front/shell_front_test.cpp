@@ -58,6 +58,9 @@ struct FakeMain final : MainWindowPort {
   void SetStacking(ui::Stacking) override {}
   void SetIcon(int, int, const std::vector<std::uint32_t>&) override {}
   void SetShape(const std::vector<ShapeRect>&) override {}
+  void SetFace(const ByteSet& picture) override {
+    asked->push_back("face " + std::to_string(picture.size()));
+  }
   void SetAlpha(int) override {}
   std::optional<int> Alpha() const override { return std::nullopt; }
   void SetAutomationText(AutomationText which, const std::string& s) override {

@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "picture/animation.h"
 #include "shell/front/surface.h"
 #include "text/values.h"
 #include "ui/control_model.h"
 #include "ui/interaction/interaction.h"
-#include "picture/animation.h"
+#include "ui/look.h"
 #include "ui/picture/geometry.h"
 
 namespace dw::shell::front {
@@ -77,6 +78,13 @@ class ControlViews {
   // The model was relaid (another scale): every window to its new place, painted again, its
   // picture made again for the new size.
   void Relayout();
+
+  // The controls in another look: every window painted again in its colours, the pictures'
+  // transparent parts mixed with the look's backgrounds.
+  void SetLook(ui::Look look);
+  ui::Look CurrentLook() const { return look_; }
+  // A control's background as the current look shows it.
+  ui::Colour ShownBackground(int control) const;
 
   // The main window has been shown: animations may play.
   void Shown();
@@ -136,6 +144,7 @@ class ControlViews {
   bool shown_ = false;
   bool hidden_ = false;
   bool outOfSight_ = false;
+  ui::Look look_ = ui::Look::Light;
 };
 
 }  // namespace dw::shell::front

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "text/values.h"
 #include "ui/desktop.h"
 #include "ui/placement.h"
 
@@ -26,6 +27,8 @@ class MainWindowPort {
   // The icon window lists show: straight 0xAARRGGBB, width × height.
   virtual void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) = 0;
   virtual void SetShape(const std::vector<ShapeRect>& rects) = 0;
+  // The face picture drawn again under the controls (another look), at the window's size.
+  virtual void SetFace(const ByteSet& picture) = 0;
   virtual void SetAlpha(int level) = 0;
   // The alpha level last applied; none before the first.
   virtual std::optional<int> Alpha() const = 0;

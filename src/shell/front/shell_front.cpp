@@ -29,6 +29,7 @@ void ShellFront::StartFront(MainWindowPort& main, ui::ControlModel& model, doubl
   for (int i = 0; i < model.Count(); ++i) records_.push_back(model.Record(i));
   interaction_ = std::make_unique<ui::Interaction>(records_, scale);
   views_ = std::make_unique<ControlViews>(model, *interaction_, windows);
+  views_->SetLook(look_);
   views_->MakeWindows();
   model.SetObserver(this);
   for (int i = 0; i < model.Count(); ++i)
@@ -69,6 +70,17 @@ void ShellFront::SetWindowAlpha(int level) {
 
 void ShellFront::SetWindowShape(const std::vector<ShapeRect>& rects) {
   if (main_) main_->SetShape(rects);
+}
+
+void ShellFront::ShowLook(ui::Look look, const ByteSet& facePicture) {
+  if (main_ && !facePicture.empty()) main_->SetFace(facePicture);
+  if (look == look_) return;
+  look_ = look;
+  if (views_) {
+    views_->SetLook(look);
+    HideTip();  // a tip drawn in the other look's colours goes; the next one is drawn anew
+  }
+  LookChanged();
 }
 
 void ShellFront::ShowNote(const std::string& utf8) {

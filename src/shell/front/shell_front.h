@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "shell/front/control_views.h"
+#include "shell/front/look_table.h"
 #include "shell/front/main_window_port.h"
 #include "shell/front/timer_book.h"
 #include "shell/shell.h"
@@ -59,6 +60,8 @@ class ShellFront : public Shell, public ui::ControlObserver {
   std::optional<int> AppliedAlpha() const override;
   void SetWindowAlpha(int level) override;
   void SetWindowShape(const std::vector<ShapeRect>& rects) override;
+  void ShowLook(ui::Look look, const ByteSet& facePicture) override;
+  ui::Look ShownLook() const override { return look_; }
   // The note: a tip a third into the window, until the next press.
   void ShowNote(const std::string& utf8) override;
   void HoldTimerWhileHidden(int timerControl) override;
@@ -122,6 +125,9 @@ class ShellFront : public Shell, public ui::ControlObserver {
   // The timer book changed: a port that arms its wake-up ahead of time arms it again.
   virtual void TimersChanged() {}
   virtual void OnPortTimer(int /*id*/) {}
+  // The look changed: what the port draws of its own (menu, tips) takes ColoursOf(ShownLook())
+  // from now on.
+  virtual void LookChanged() {}
 
   bool running_ = false;
 
@@ -143,6 +149,7 @@ class ShellFront : public Shell, public ui::ControlObserver {
   std::function<void()> wake_;  // what the program asked to run at its wake-up
   bool networkPending_ = false;
   int under_ = -1;  // the control the pointer is over
+  ui::Look look_ = ui::Look::Light;
 };
 
 }  // namespace dw::shell::front

@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "picture/picture.h"
 #include "ui/interaction/text_rules.h"
 #include "ui/layout.h"
-#include "picture/picture.h"
+#include "ui/look.h"
 
 namespace dw::shell::front {
 
@@ -23,7 +24,8 @@ class Surface {
 };
 
 // A button's edge: `width` pixels inside the box, light above and left when raised, the other
-// way round when sunken.
-void DrawEdge(Surface& surface, int width, int height, bool raised, int edgeWidth);
+// way round when sunken; in the colours of the look.
+void DrawEdge(Surface& surface, int width, int height, bool raised, int edgeWidth,
+              ui::Look look = ui::Look::Light);
 
 }  // namespace dw::shell::front

@@ -53,6 +53,7 @@ class MainWindow final : public shell::front::MainWindowPort {
   void Destroy();
 
   void SetShape(const std::vector<shell::ShapeRect>& rects) override;
+  void SetFace(const ByteSet& picture) override;
   void SetAlpha(int level) override;
   std::optional<int> Alpha() const override { return alpha_; }
   // Sets the text's UTF-8 property of the window, only when its value changed; the note's
@@ -67,7 +68,7 @@ class MainWindow final : public shell::front::MainWindowPort {
   void DragEnd(Time time);
 
  private:
-  void PaintBackground(const ui::WindowRecord& record, const ByteSet& picture);
+  void PaintBackground(const ByteSet& picture);
   bool WindowManagerCanMove();
   void SetSizeHints();
   void SendStateChange(bool add, Atom first, Atom second);
@@ -80,7 +81,8 @@ class MainWindow final : public shell::front::MainWindowPort {
   Window window_ = 0;
   int frame_ = 3;
   int width_ = 0, height_ = 0;
-  int x_ = 0, y_ = 0;  // the place asked for before the first map
+  ui::Colour background_ = ui::kDefaultColour;  // the client area's colour under the face
+  int x_ = 0, y_ = 0;                           // the place asked for before the first map
   bool mapped_ = false;
   ui::Stacking stacking_ = ui::Stacking::Normal;
   bool aside_ = false;

@@ -253,9 +253,12 @@ class X11Shell final : public shell::front::ShellFront {
     SetTimerOnce(kMoveSettleTimer, kMoveSettleMs);
   }
   void ShowTip(const std::string& utf8, ui::Point at) override {
-    if (tooltip_) tooltip_->Show(utf8, at.x, at.y, Monitors());
+    if (tooltip_)
+      tooltip_->Show(utf8, at.x, at.y, Monitors(), shell::front::ColoursOf(ShownLook()));
   }
-  void HideTip() override { tooltip_->Hide(); }
+  void HideTip() override {
+    if (tooltip_) tooltip_->Hide();
+  }
   void OnPortTimer(int id) override {
     if (id == kMoveSettleTimer)
       MoveSettled();
@@ -267,7 +270,8 @@ class X11Shell final : public shell::front::ShellFront {
   void OpenMenu(int rootX, int rootY, Time time, bool byPress) {
     tooltip_->Hide();
     main_->SetAutomationText(shell::front::AutomationText::Note, "");
-    menu_->Open(rootX, rootY, Monitors(), MenuChecks(), time, byPress);
+    menu_->Open(rootX, rootY, Monitors(), MenuChecks(), shell::front::ColoursOf(ShownLook()), time,
+                byPress);
   }
 
   // While the menu is open, the pointer and the keys are its own.
