@@ -32,7 +32,14 @@ MainWindow::MainWindow(const ui::WindowRecord& record, const ByteSet& background
   SetAutomationText(shell::front::AutomationText::FocusName, "");
 }
 
+void MainWindow::SetFace(const ByteSet& picture) {
+  if (!window_) return;
+  Paint(record_, picture);
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
 void MainWindow::Paint(const ui::WindowRecord& record, const ByteSet& backgroundPicture) {
+  record_ = record;
   RECT client{};
   GetClientRect(window_, &client);
   const int cw = client.right, ch = client.bottom;

@@ -58,6 +58,7 @@ class MainWindow final : public shell::front::MainWindowPort {
   void StepAside(bool aside, HWND behind);
   void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) override;
   void SetShape(const std::vector<shell::ShapeRect>& rects) override;
+  void SetFace(const ByteSet& picture) override;
   void SetAlpha(int level) override;
   std::optional<int> Alpha() const override { return alpha_; }
   // The state line and the focused control's name are written when they change; the note
@@ -78,6 +79,7 @@ class MainWindow final : public shell::front::MainWindowPort {
   HWND window_ = nullptr;
   HICON icon_ = nullptr;
   std::unique_ptr<Bitmap> background_;  // the client area's picture
+  ui::WindowRecord record_;             // the window at its current scale
   ui::Stacking stacking_ = ui::Stacking::Normal;
   bool aside_ = false;
   std::optional<int> alpha_;

@@ -367,7 +367,20 @@ class Win32Shell final : public shell::front::ShellFront {
   void ShowTip(const std::string& utf8, ui::Point at) override {
     if (tooltip_) tooltip_->Show(Wide(utf8), at.x, at.y, Monitors());
   }
-  void HideTip() override { tooltip_->Hide(); }
+  void HideTip() override {
+    if (tooltip_) tooltip_->Hide();
+  }
+  void LookChanged() override {
+    if (!tooltip_) return;
+    // The light look keeps the system's tip colours; the dark one has its own.
+    if (ShownLook() == ui::Look::Dark) {
+      const shell::front::LookColours& c = shell::front::ColoursOf(ui::Look::Dark);
+      tooltip_->SetColours(c.tipBackground, c.tipText);
+    } else {
+      tooltip_->SetColours(GetSysColor(COLOR_INFOBK), GetSysColor(COLOR_INFOTEXT));
+    }
+    Paint();
+  }
   void NoteShown() override { noteShown_ = true; }
   void TimersChanged() override {
     if (wake_) wake_->Arm(NextTimerNs(), SteadyNowNs());
@@ -453,7 +466,19 @@ class Win32Shell final : public shell::front::ShellFront {
       UINT flags = MF_STRING;
       const bool checked = items[i].checkable && ui::IsChecked(items[i], MenuChecks());
       if (checked) flags |= MF_CHECKED;
-      AppendMenuW(menu, flags, i + 1, Wide(items[i].caption).c_str());
+      // The looks' heading is a grey title over its group, which indents under it with a
+      // radio mark for the chosen one.
+      if (items[i].heading) flags |= MF_GRAYED;
+      std::wstring caption = Wide(items[i].caption);
+      if (items[i].radio) caption = L"    " + caption;
+      AppendMenuW(menu, flags, i + 1, caption.c_str());
+      if (checked && items[i].radio) {
+        MENUITEMINFOW radio{};
+        radio.cbSize = sizeof radio;
+        radio.fMask = MIIM_FTYPE;
+        radio.fType = MFT_STRING | MFT_RADIOCHECK;
+        SetMenuItemInfoW(menu, static_cast<UINT>(i + 1), FALSE, &radio);
+      }
       if (i) published += ' ';
       published += items[i].name;
       published += checked ? "=1" : "=0";
