@@ -14,8 +14,9 @@ LookKeeper::~LookKeeper() {
 
 void LookKeeper::Start(ui::LookChoice choice) {
   choice_ = choice;
-  // The light face is the window's already: nothing to draw again for the usual start.
-  if (ui::LookFor(choice_, systemDark_) != shell_.ShownLook()) Show();
+  // The window was made with this look's face: only the controls' colours follow.
+  const ui::Look look = ui::LookFor(choice_, systemDark_);
+  if (look != shell_.ShownLook()) shell_.ShowLook(look, {});
 }
 
 void LookKeeper::WindowShown() {

@@ -22,8 +22,9 @@ class LookKeeper {
   LookKeeper(const LookKeeper&) = delete;
   LookKeeper& operator=(const LookKeeper&) = delete;
 
-  // Before the window first shows: the chosen look, the light one while the system is to be
-  // asked (it is asked only once the window is on screen, so the start never waits for it).
+  // Before the window first shows, made with that look's face (WidgetScale::Background of
+  // LookFor(choice, none)): the chosen look, the light one while the system is to be asked
+  // (it is asked only once the window is on screen, so the start never waits for it).
   void Start(ui::LookChoice choice);
   // The window is on screen: a choice to follow the system starts listening now.
   void WindowShown();

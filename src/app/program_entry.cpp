@@ -171,7 +171,9 @@ int ProgramEntry() {
   // The calendar control's date is today as it is created.
   const platform::LocalTime today = platform::ReadLocalTime();
   controls.SetCalendar(ui::name::kCalendar, CalendarTextsFor(today.year, today.month, today.day));
-  const auto background = scaled.Background();
+  // The remembered settings, read now so a chosen look's face is the window's first one.
+  Home home(platform::StateFilePath());
+  const auto background = scaled.Background(ui::LookFor(home.Look(), std::nullopt));
   if (!shell->CreateMainWindow(controls, window, BytesOf(background))) {
     std::fprintf(stderr, "deskwatch: cannot create the main window\n");
     return 255;
@@ -188,7 +190,6 @@ int ProgramEntry() {
   BackgroundRefresh weatherRefresh(gui, [&web] { web.Abandon(); });
   WeatherFreshness weatherFreshness;
   Widget widget{controls, *shell, web, g_settings, weatherRefresh, weatherFreshness, scale};
-  Home home(platform::StateFilePath());
   Dispatcher dispatcher(widget, *shell, home, scaled, forcedScale.has_value());
   gui.PublishWith(dispatcher);
   LookKeeper looks(*shell, gui, scaled);
