@@ -71,6 +71,9 @@ TEST(LookTable, EachLookHasItsOwnMenuAndTipColours) {
   EXPECT_EQ(dark.menuFace, ShownBackground(ui::Look::Dark, kFace));
   EXPECT_NE(dark.tipBackground, light.tipBackground);
   EXPECT_NE(dark.menuText, light.menuText);
+  // A heading reads quieter than the items in either look.
+  EXPECT_NE(light.menuHeadingText, light.menuText);
+  EXPECT_NE(dark.menuHeadingText, dark.menuText);
 }
 
 }  // namespace

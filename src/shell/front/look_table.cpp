@@ -18,8 +18,9 @@ constexpr ui::Colour kDarkInk = 0xECE6E2;      // (226, 230, 236) on the face
 constexpr ui::Colour kDarkRingInk = 0xBCB0AA;  // (170, 176, 188) on the ring
 constexpr ui::Colour kDarkEdgeLight = 0x74645C, kDarkEdgeShadow = 0x0D0B0A;
 
-constexpr LookColours kLight{kFace, kRing, kBlack, kFace, 0xE1FFFF, kBlack, 0x767676};
-constexpr LookColours kDark{kDarkFace, 0x5E4E46, kDarkInk, 0xFFFFFF, 0x3C3430, 0xECE8E6, 0x80746E};
+constexpr LookColours kLight{kFace, kRing, kBlack, kFace, 0x7A726C, 0xE1FFFF, kBlack, 0x767676};
+constexpr LookColours kDark{kDarkFace, 0x5E4E46, kDarkInk, 0xFFFFFF,
+                            0x968C86,  0x3C3430, 0xECE8E6, 0x80746E};
 }  // namespace
 
 const LookColours& ColoursOf(ui::Look look) {

@@ -15,6 +15,7 @@ namespace dw::shell::front {
 // What a port draws of its own in a look: the menu and the tips.
 struct LookColours {
   ui::Colour menuFace, menuHighlight, menuText, menuHighlightText;
+  ui::Colour menuHeadingText;  // a heading over a group: quieter than the items
   ui::Colour tipBackground, tipText, tipBorder;
 };
 const LookColours& ColoursOf(ui::Look look);

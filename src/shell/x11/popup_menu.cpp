@@ -113,7 +113,9 @@ void PopupMenu::Paint() {
     cairo_t* cr = cairo_create(canvas.Surface());
     FillRect(cr, 0, 0, canvas.Width(), canvas.Height(),
              lit ? colours_.menuHighlight : colours_.menuFace);
-    const ui::Colour ink = lit ? colours_.menuHighlightText : colours_.menuText;
+    const ui::Colour ink = lit                ? colours_.menuHighlightText
+                           : items[i].heading ? colours_.menuHeadingText
+                                              : colours_.menuText;
     const ui::TextPlan plan{false, true, ui::HAlign::Left};
     const int inset = ui::Scaled(kTextInset, scale_), check = ui::Scaled(kCheckWidth, scale_);
     // A group's items sit one check column further in, under their heading.
@@ -121,7 +123,7 @@ void PopupMenu::Paint() {
     cairo_save(cr);
     cairo_translate(cr, inset + indent, 0);
     if (checked)
-      text_.Draw(cr, items[i].radio ? "●" : "✓", font_, ink, plan, check - inset, canvas.Height());
+      text_.Draw(cr, items[i].radio ? "•" : "✓", font_, ink, plan, check - inset, canvas.Height());
     cairo_translate(cr, check - inset, 0);
     text_.Draw(cr, items[i].caption, font_, ink, plan, canvas.Width() - check - indent,
                canvas.Height());
