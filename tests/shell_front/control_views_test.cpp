@@ -32,6 +32,10 @@ struct FakeSurface final : Surface {
     log->push_back("picture " + std::to_string(f.width) + "x" + std::to_string(f.height) + " at " +
                    std::to_string(x) + "," + std::to_string(y));
   }
+  void Mask(const ui::CoverageMask& m, int x, int y, ui::Colour c) override {
+    log->push_back("mask " + std::to_string(m.width) + "x" + std::to_string(m.height) + " at " +
+                   std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(c));
+  }
 };
 
 struct FakeSink final : ui::FrameSink {
