@@ -1,0 +1,50 @@
+"""The clock's time and seconds on X11 at scale 1 and 2 are exactly the pixels the digit masks
+make (lcd_digits_reference.py), as under Wine (win32/test_wine_lcd_digits.py): the same
+strokes on both systems."""
+
+import unittest
+
+from deskwatch_e2e import Desktop
+from lcd_digits_reference import LCD_SECONDS, LCD_TIME, draw, load_masks
+
+FROZEN = "2025-05-17 09:41:26"  # no "@": the wall clock stands there
+TIME, SECONDS = "标签_time", "标签_time1"
+
+
+def crop(img, rect):
+    x, y, w, h = rect
+    return b"".join(img.data[((y + j) * img.width + x) * 3:((y + j) * img.width + x + w) * 3]
+                    for j in range(h))
+
+
+def check_time_area(test, widget, screenshot, scale):
+    """Compares both labels of the shown widget with the masks' pixels."""
+    faces = load_masks()
+    img = screenshot()
+    for name, pixels, text in ((TIME, LCD_TIME, "09:41"), (SECONDS, LCD_SECONDS, "26")):
+        test.assertEqual(widget.text(name), text)
+        x, y, w, h = widget.control_rect(name)
+        shown = crop(img, (x, y, w, h))
+        background = tuple(shown[0:3])  # the box's corner: no glyph reaches it
+        expected = draw(faces, round(pixels * scale), text, w, h, background)
+        differing = [(i % w, i // w) for i in range(w * h)
+                     if shown[i * 3:i * 3 + 3] != expected[i * 3:i * 3 + 3]]
+        test.assertEqual(differing[:20], [], "%s at %s: %d pixels differ" %
+                         (name, scale, len(differing)))
+        test.assertNotEqual(shown, bytes(background) * (w * h), "nothing drawn")
+
+
+class LcdDigitsTest(unittest.TestCase):
+    def test_time_area_is_the_masks_pixels_at_1x_and_2x(self):
+        for scale in (1, 2):
+            with self.subTest(scale=scale):
+                desk = Desktop.start(self)
+                w = desk.start_widget(faketime=FROZEN,
+                                      env={"DESKWATCH_SCALE": str(scale), "TZ": "Asia/Shanghai"})
+                self.assertTrue(w.wait_for(lambda: w.text(TIME) == "09:41", 10), w.text(TIME))
+                check_time_area(self, w, desk.screenshot, scale)
+                desk.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
