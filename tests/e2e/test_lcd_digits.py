@@ -35,15 +35,18 @@ def check_time_area(test, widget, screenshot, scale):
 
 
 class LcdDigitsTest(unittest.TestCase):
-    def test_time_area_is_the_masks_pixels_at_1x_and_2x(self):
-        for scale in (1, 2):
-            with self.subTest(scale=scale):
-                desk = Desktop.start(self)
-                w = desk.start_widget(faketime=FROZEN,
-                                      env={"DESKWATCH_SCALE": str(scale), "TZ": "Asia/Shanghai"})
-                self.assertTrue(w.wait_for(lambda: w.text(TIME) == "09:41", 10), w.text(TIME))
-                check_time_area(self, w, desk.screenshot, scale)
-                desk.stop()
+    def shows_the_masks_pixels(self, scale):
+        desk = Desktop.start(self)
+        w = desk.start_widget(faketime=FROZEN,
+                              env={"DESKWATCH_SCALE": str(scale), "TZ": "Asia/Shanghai"})
+        self.assertTrue(w.wait_for(lambda: w.text(TIME) == "09:41", 10), w.text(TIME))
+        check_time_area(self, w, desk.screenshot, scale)
+
+    def test_time_area_is_the_masks_pixels_at_1x(self):
+        self.shows_the_masks_pixels(1)
+
+    def test_time_area_is_the_masks_pixels_at_2x(self):
+        self.shows_the_masks_pixels(2)
 
 
 if __name__ == "__main__":
