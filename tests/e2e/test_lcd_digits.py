@@ -2,6 +2,7 @@
 make (lcd_digits_reference.py), as under Wine (win32/test_wine_lcd_digits.py): the same
 strokes on both systems."""
 
+import time
 import unittest
 
 from deskwatch_e2e import Desktop
@@ -20,18 +21,24 @@ def crop(img, rect):
 def check_time_area(test, widget, screenshot, scale):
     """Compares both labels of the shown widget with the masks' pixels."""
     faces = load_masks()
-    img = screenshot()
     for name, pixels, text in ((TIME, LCD_TIME, "09:41"), (SECONDS, LCD_SECONDS, "26")):
         test.assertEqual(widget.text(name), text)
         x, y, w, h = widget.control_rect(name)
-        shown = crop(img, (x, y, w, h))
-        background = tuple(shown[0:3])  # the box's corner: no glyph reaches it
+        # The text is published before the window first shows: wait for its pixels.
+        shown, background = None, None
+        for _ in range(50):
+            shown = crop(screenshot(), (x, y, w, h))
+            background = tuple(shown[0:3])  # the box's corner: no glyph reaches it
+            if shown != bytes(background) * (w * h):
+                break
+            time.sleep(0.1)
+        else:
+            test.fail("%s at %s: nothing drawn at %s" % (name, scale, (x, y, w, h)))
         expected = draw(faces, round(pixels * scale), text, w, h, background)
         differing = [(i % w, i // w) for i in range(w * h)
                      if shown[i * 3:i * 3 + 3] != expected[i * 3:i * 3 + 3]]
         test.assertEqual(differing[:20], [], "%s at %s: %d pixels differ" %
                          (name, scale, len(differing)))
-        test.assertNotEqual(shown, bytes(background) * (w * h), "nothing drawn")
 
 
 class LcdDigitsTest(unittest.TestCase):
