@@ -6,6 +6,9 @@
 
 #include "ui/lcd_digits.h"
 
+// Written with every mask's bytes, so the reads are not optimised away.
+volatile unsigned coverageSeen = 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto digits = dw::ui::LcdDigits::Decode(std::span(data, size));
   if (!digits) return 0;
@@ -22,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           for (int y = 0; y < p.mask.height; ++y)
             for (int x = 0; x < p.mask.width; ++x) sum += p.mask.data[y * p.mask.stride + x];
   }
-  static volatile unsigned kept;
-  kept = sum;  // keeps the reads from being optimised away
+  coverageSeen = sum;
   return 0;
 }
