@@ -27,6 +27,7 @@ struct NoWindows final : ControlWindowPort {
     void Text(const std::string&, const ui::FontSpec&, ui::Colour, const ui::TextPlan&, int, int,
               int, int) override {}
     void Picture(const ui::Frame&, int, int) override {}
+    void Mask(const ui::CoverageMask&, int, int, ui::Colour) override {}
   } surface;
   bool MakeWindow(int, const ui::ControlRecord&) override { return true; }
   void PlaceWindow(int, const ui::ControlRecord&) override {}
