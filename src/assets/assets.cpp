@@ -21,6 +21,8 @@ extern const std::uint8_t kBackgroundDark2x[];
 extern const std::size_t kBackgroundDark2xSize;
 extern const std::uint8_t kAppIcon[];
 extern const std::size_t kAppIconSize;
+extern const std::uint8_t kLcdDigits[];
+extern const std::size_t kLcdDigitsSize;
 }  // namespace data
 
 std::span<const std::uint8_t> BackgroundPicture() {
@@ -47,6 +49,9 @@ std::span<const std::uint8_t> BackgroundPictureDark2x() {
 }
 std::span<const std::uint8_t> AppIcon() {
   return {data::kAppIcon, data::kAppIconSize};
+}
+std::span<const std::uint8_t> LcdDigitMasks() {
+  return {data::kLcdDigits, data::kLcdDigitsSize};
 }
 
 }  // namespace dw::assets

@@ -16,5 +16,8 @@ std::span<const std::uint8_t> ShapePicture2x();       // 680 × 680 PNG
 std::span<const std::uint8_t> BackgroundPictureDark();    // 340 × 340 PNG
 std::span<const std::uint8_t> BackgroundPictureDark2x();  // 680 × 680 PNG
 std::span<const std::uint8_t> AppIcon();  // 48 × 48 PNG with alpha, the package's icon
+// The LCD face's digits and colon as coverage masks at every height the widget draws them
+// (tools/artwork's lcd-digits.bin), so both systems draw the clock with the same strokes.
+std::span<const std::uint8_t> LcdDigitMasks();
 
 }  // namespace dw::assets

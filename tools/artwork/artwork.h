@@ -60,6 +60,11 @@ RgbaImage DrawShape(int scale = 1);
 RgbaImage DrawBackground(int scale = 1, const FacePalette& palette = LightFace());
 GifAnimation DrawAstronaut();  // astronaut.gif
 
+// The LCD face's digit and colon masks at the widget's heights (lcd-digits.bin), drawn from
+// the face the program's fontconfig snippet (its XML text) picks; empty when that face is
+// missing.
+Bytes DrawLcdDigits(const std::string& fontSnippet);
+
 Bytes EncodePng(const RgbaImage& image);
 Bytes EncodeGif(const GifAnimation& animation);
 

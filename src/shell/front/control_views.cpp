@@ -39,8 +39,12 @@ void DrawEdge(Surface& s, int w, int h, bool raised, int e, ui::Look look) {
 }
 
 ControlViews::ControlViews(ui::ControlModel& model, const ui::Interaction& interaction,
-                           ControlWindowPort& port)
-    : model_(model), interaction_(interaction), port_(port), views_(model.Count()) {}
+                           ControlWindowPort& port, std::span<const std::uint8_t> digitMasks)
+    : model_(model),
+      interaction_(interaction),
+      port_(port),
+      views_(model.Count()),
+      digits_(ui::LcdDigits::Decode(digitMasks)) {}
 
 ControlViews::~ControlViews() {
   StopAnimations();
@@ -179,8 +183,15 @@ void ControlViews::Paint(int control) {
 void ControlViews::PaintLabel(int control, Surface& s) {
   const ui::ControlRecord& r = model_.Record(control);
   s.Fill(0, 0, r.width, r.height, ShownBackground(control));
-  s.Text(Caption(control), r.font, ShownInk(look_, model_.TextColour(control)),
-         ui::LabelTextPlan(r), r.width, r.height, 0, 0);
+  const std::string& text = Caption(control);
+  const ui::TextPlan plan = ui::LabelTextPlan(r);
+  const ui::Colour ink = ShownInk(look_, model_.TextColour(control));
+  if (digits_ && !plan.wrap && digits_->Serves(text, r.font)) {
+    for (const ui::MaskPlacement& p : digits_->LayOut(text, r.font, plan, r.width, r.height, 0, 0))
+      s.Mask(p.mask, p.x, p.y, ink);
+    return;
+  }
+  s.Text(text, r.font, ink, plan, r.width, r.height, 0, 0);
 }
 
 void ControlViews::PaintButton(int control, Surface& s) {

@@ -12,9 +12,11 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "assets/assets.h"
 #include "picture/animation.h"
 #include "shell/front/surface.h"
 #include "text/values.h"
@@ -55,8 +57,11 @@ class ControlWindowPort {
 
 class ControlViews {
  public:
-  ControlViews(ui::ControlModel& model, const ui::Interaction& interaction,
-               ControlWindowPort& port);
+  // The LCD texts of labels (the clock) are drawn from the digit masks of `digitMasks`
+  // (the embedded ones unless a test gives others); a damaged file leaves them to the
+  // port's text path.
+  ControlViews(ui::ControlModel& model, const ui::Interaction& interaction, ControlWindowPort& port,
+               std::span<const std::uint8_t> digitMasks = assets::LcdDigitMasks());
   ~ControlViews();
   ControlViews(const ControlViews&) = delete;
   ControlViews& operator=(const ControlViews&) = delete;
@@ -145,6 +150,7 @@ class ControlViews {
   bool hidden_ = false;
   bool outOfSight_ = false;
   ui::Look look_ = ui::Look::Light;
+  std::optional<ui::LcdDigits> digits_;
 };
 
 }  // namespace dw::shell::front

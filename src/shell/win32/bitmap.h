@@ -8,6 +8,7 @@
 
 #include "picture/picture.h"
 #include "ui/layout.h"
+#include "ui/lcd_digits.h"
 
 namespace dw::win32 {
 
@@ -26,6 +27,9 @@ class Bitmap {
   void Fill(int x, int y, int w, int h, ui::Colour colour);
   // Copies the frame's pixels to (x, y), clipped to the bitmap.
   void Put(const ui::Frame& frame, int x, int y);
+  // The colour through a coverage mask at (x, y), clipped to the bitmap, with the rounding of
+  // the X11 port's compositing (pixman), so both draw the clock's digits to the same pixels.
+  void Blend(const ui::CoverageMask& mask, int x, int y, ui::Colour colour);
 
  private:
   int width_, height_;

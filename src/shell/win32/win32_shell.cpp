@@ -381,7 +381,6 @@ class Win32Shell final : public shell::front::ShellFront {
     }
     Paint();
   }
-  void NoteShown() override { noteShown_ = true; }
   void TimersChanged() override {
     if (wake_) wake_->Arm(NextTimerNs(), SteadyNowNs());
   }
@@ -406,12 +405,7 @@ class Win32Shell final : public shell::front::ShellFront {
       ClientToScreen(from, &at);
     const ui::Point root{at.x, at.y};
     const bool leftHeld = GetKeyState(VK_LBUTTON) < 0;
-    if (noteShown_ && (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN)) {
-      // The note stays until the next press.
-      noteShown_ = false;
-      tooltip_->Hide();
-      main_->SetAutomationText(shell::front::AutomationText::Note, "");
-    }
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) PressSeen();
     switch (msg) {
       case WM_MOUSEMOVE: {
         TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, from, 0};
@@ -603,7 +597,6 @@ class Win32Shell final : public shell::front::ShellFront {
   HWND followed_ = nullptr;  // the window in front whose moves are told
   Foreground asked_;         // the window in front when the system was last asked about it
   std::unique_ptr<NetworkWatch> network_;
-  bool noteShown_ = false;
   std::atomic<HWND> owner_{nullptr};  // where other threads post their work
   std::mutex workMutex_;
   std::deque<std::function<void()>> work_;

@@ -191,48 +191,19 @@ void TextDrawer::Draw(cairo_t* cr, const std::string& utf8, const ui::FontSpec& 
     pango_cairo_update_context(cr, Context());
     contextUpdated_ = true;
   }
-  DigitGlyphs* digits = nullptr;
-  if (digitGlyphsOn_ && !plan.wrap && DigitGlyphs::Serves(utf8))
-    digits = DigitsFor(font, plan.align);
-  PangoLayout* layout = nullptr;
+  PangoLayout* layout = slot >= 0 ? SlotLayout(slot, utf8, font, plan.wrap ? width : 0, plan.align)
+                                  : Layout(utf8, font, plan.wrap ? width : 0, plan.align);
   int tw = 0, th = 0;
-  if (digits) {
-    digits->PixelSize(utf8, tw, th);
-  } else {
-    layout = slot >= 0 ? SlotLayout(slot, utf8, font, plan.wrap ? width : 0, plan.align)
-                       : Layout(utf8, font, plan.wrap ? width : 0, plan.align);
-    pango_layout_get_pixel_size(layout, &tw, &th);
-  }
+  pango_layout_get_pixel_size(layout, &tw, &th);
   ui::BlockOrigin o = ui::PlaceTextBlock(plan, width, height, tw, th);
   cairo_save(cr);
   cairo_rectangle(cr, 0, 0, width, height);
   cairo_clip(cr);
   SetSource(cr, colour);
   cairo_move_to(cr, o.x + dx, o.y + dy);
-  if (digits) {
-    digits->Show(cr, utf8);
-  } else {
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
-  }
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
   cairo_restore(cr);
-}
-
-DigitGlyphs* TextDrawer::DigitsFor(const ui::FontSpec& font, ui::HAlign align, bool now) {
-  std::string key = font.face ? font.face : "";
-  key += '\0' + std::to_string(font.height) + ' ' + std::to_string(font.weight) + ' ' +
-         std::to_string(font.guiDefault) + ' ' + std::to_string(static_cast<int>(align));
-  auto [it, first] = digits_.try_emplace(std::move(key));
-  Digits& d = it->second;
-  if (d.probed) return d.glyphs.get();
-  if (first && !now) return nullptr;
-  // Shaped once, the way every text of this font is laid out; a face that does not
-  // qualify is remembered as such.
-  PangoLayout* probe = Layout(DigitGlyphs::kProbe, font, 0, align);
-  d.glyphs = DigitGlyphs::From(probe);
-  d.probed = true;
-  g_object_unref(probe);
-  return d.glyphs.get();
 }
 
 }  // namespace dw::x11

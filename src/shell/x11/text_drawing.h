@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/x11/digit_glyphs.h"
-
 #include "ui/interaction/text_rules.h"
 #include "ui/layout.h"
 
@@ -54,13 +52,6 @@ class TextDrawer {
   // number: its laid-out text is kept there and only laid out again when it changed.
   void Draw(cairo_t* cr, const std::string& utf8, const ui::FontSpec& font, ui::Colour colour,
             const ui::TextPlan& plan, int width, int height, int dx = 0, int dy = 0, int slot = -1);
-  // Times (digits and colons) are drawn from glyphs shaped once per face (the default);
-  // off, every text is laid out. The pixels are the same either way.
-  void UseDigitGlyphs(bool on) { digitGlyphsOn_ = on; }
-  // Whether times in that font are drawn from its digit glyphs (for tests).
-  bool DrawsDigitsFromGlyphs(const ui::FontSpec& font, ui::HAlign align) {
-    return DigitsFor(font, align, true) != nullptr;
-  }
   // The size of the text laid out at most `wrapWidth` wide (0: no wrap).
   void Measure(const std::string& utf8, const ui::FontSpec& font, int wrapWidth, int& width,
                int& height);
@@ -84,21 +75,11 @@ class TextDrawer {
     std::map<std::string, PangoLayout*> seen;
   };
   static void Clear(Slot& s);
-  // The digit glyphs of that font, null when its face does not let them stand alone. The
-  // first time of a font is laid out as any text and the glyphs are shaped with the second
-  // (unless `now`): the first paint, before the window shows, does no more than it needs.
-  DigitGlyphs* DigitsFor(const ui::FontSpec& font, ui::HAlign align, bool now = false);
   PangoContext* Context();
   std::future<PangoFontMap*> fontMap_;
   PangoContext* context_ = nullptr;
   bool contextUpdated_ = false;
   std::map<int, Slot> slots_;
-  bool digitGlyphsOn_ = true;
-  struct Digits {
-    bool probed = false;
-    std::unique_ptr<DigitGlyphs> glyphs;
-  };
-  std::map<std::string, Digits> digits_;  // by font and alignment
 };
 
 }  // namespace dw::x11
