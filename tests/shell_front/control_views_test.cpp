@@ -286,5 +286,30 @@ TEST(LcdViews, TimesInTheLcdFaceAreDrawnFromTheMasksElseAsText) {
   }
 }
 
+// In the dark look the clock's masks take the dark look's ink, as its texts do.
+TEST(LcdViews, TheMasksTakeTheLooksInk) {
+  constexpr ui::FontSpec kLcd{48, 400, 0, 3, 2, 1, 0x52, "LcdD", false};
+  ui::ControlRecord clock{"clock", ui::ControlClass::Label, 0, 0, 112, 48, true, false, "12:34"};
+  clock.font = kLcd;
+  clock.singleLine = true;
+  const ui::ControlRecord layout[] = {clock};
+  ui::ControlModel model{layout};
+  ui::Interaction interaction{layout};
+  FakePort port;
+  ControlViews views{model, interaction, port, assets::LcdDigitMasks()};
+  views.MakeWindows();
+  views.SetLook(ui::Look::Dark);
+  views.PaintPending();
+  const std::string dark = std::to_string(ShownInk(ui::Look::Dark, model.TextColour(0)));
+  ASSERT_NE(ShownInk(ui::Look::Dark, model.TextColour(0)), model.TextColour(0));
+  int masks = 0;
+  for (const std::string& line : port.painted[0])
+    if (line.rfind("mask ", 0) == 0) {
+      ++masks;
+      EXPECT_EQ(line.substr(line.rfind(' ') + 1), dark) << line;
+    }
+  EXPECT_EQ(masks, 5);  // 1, 2, the colon, 3, 4
+}
+
 }  // namespace
 }  // namespace dw::shell::front
