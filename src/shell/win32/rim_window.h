@@ -1,0 +1,65 @@
+// The smooth edge of the round window on Win32. The main window keeps its child windows, so it
+// cannot be a per-pixel layered window: it stays cut by a region, and a second window, the
+// rim, holds only the disc's half-covered edge pixels that the region leaves out, with their
+// coverage as alpha. The rim is owned by the main window, ignores the pointer, takes no focus,
+// has no taskbar button, and goes wherever the main window goes: place, stacking, visibility
+// and alpha. Where layered windows do not blend with what lies under them (Wine on an X
+// server without a compositor) the rim never shows and the window keeps its whole region.
+#pragma once
+
+#include "shell/win32/win32_api.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "shell/win32/bitmap.h"
+#include "ui/desktop.h"
+
+namespace dw::win32 {
+
+inline constexpr const wchar_t* kRimClass = L"deskwatch.rim";
+
+// How much of each pixel of the window the disc covers (0..255), in window coordinates.
+struct Coverage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> alpha;  // width × height, row by row
+};
+
+// The window's pixels that the region keeps and those the rim draws: the region keeps the
+// shape's pixels the disc covers wholly; the rim has every other pixel the disc covers at all.
+struct EdgeSplit {
+  std::vector<shell::ShapeRect> region;
+  std::vector<std::uint8_t> rim;  // the rim's alpha, width × height of the coverage
+};
+EdgeSplit SplitEdge(const std::vector<shell::ShapeRect>& shape, const Coverage& coverage);
+
+class RimWindow {
+ public:
+  explicit RimWindow(HWND main);
+  ~RimWindow();
+  RimWindow(const RimWindow&) = delete;
+  RimWindow& operator=(const RimWindow&) = delete;
+
+  // Whether a half-transparent pixel of a layered window shows what lies under it here.
+  bool Blends();
+  // The ring's picture, window-sized: `alpha` from SplitEdge, each pixel in `colour`.
+  void SetPicture(int width, int height, const std::vector<std::uint8_t>& alpha,
+                  const std::vector<std::uint32_t>& colour);
+  // Over the main window, at its place, shown only while it shows and is not minimised.
+  void Follow();
+  // The main window's alpha (255 when it has none).
+  void SetAlpha(int level);
+
+ private:
+  void Update();
+
+  HWND main_ = nullptr;
+  HWND window_ = nullptr;
+  std::optional<bool> blends_;
+  std::unique_ptr<Bitmap> picture_;  // premultiplied
+  int alpha_ = 255;
+};
+
+}  // namespace dw::win32
