@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "picture/picture.h"
 #include "shell/win32/wide_text.h"
@@ -11,37 +12,6 @@ namespace dw::win32 {
 
 namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX;
-
-// How much of each pixel of a `width` × `height` window the disc of the shape covers, the
-// disc being the largest circle in the shape's bounds (8 × 8 samples a pixel at its edge).
-Coverage DiscCoverage(const std::vector<shell::ShapeRect>& shape, int width, int height) {
-  Coverage c{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
-  int x0 = width, y0 = height, x1 = 0, y1 = 0;
-  for (const shell::ShapeRect& r : shape) {
-    if (r.width <= 0 || r.height <= 0) continue;
-    x0 = std::min(x0, r.x);
-    y0 = std::min(y0, r.y);
-    x1 = std::max(x1, r.x + r.width);
-    y1 = std::max(y1, r.y + r.height);
-  }
-  if (x1 <= x0 || y1 <= y0) return c;
-  const double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0,
-               radius = std::min(x1 - x0, y1 - y0) / 2.0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-      int a = d <= radius - 1 ? 255 : 0;
-      if (std::abs(d - radius) < 1) {
-        int in = 0;
-        for (int j = 0; j < 8; ++j)
-          for (int i = 0; i < 8; ++i)
-            in += std::hypot(x + (i + 0.5) / 8 - cx, y + (j + 0.5) / 8 - cy) < radius;
-        a = in * 255 / 64;
-      }
-      c.alpha[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(a);
-    }
-  return c;
-}
 
 }  // namespace
 
@@ -63,7 +33,6 @@ MainWindow::MainWindow(const ui::WindowRecord& record, const ByteSet& background
   window_ = CreateWindowExW(0, kMainClass, kTitle, kStyle, x, y, record.width, record.height,
                             owner_, nullptr, instance, shell);
   if (!window_) return;
-  scale_ = record.scale;
   Paint(record, backgroundPicture);
   rim_ = std::make_unique<RimWindow>(window_);
   SetAutomationText(shell::front::AutomationText::FocusName, "");
@@ -91,7 +60,6 @@ void MainWindow::Resize(const ui::WindowRecord& record, const ByteSet& backgroun
   if (!window_) return;
   SetWindowPos(window_, nullptr, 0, 0, record.width, record.height,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  scale_ = record.scale;
   Paint(record, backgroundPicture);
   ApplyShape();  // the rim's colours come from the new picture
   InvalidateRect(window_, nullptr, FALSE);
@@ -207,17 +175,28 @@ void MainWindow::SetIcon(int width, int height, const std::vector<std::uint32_t>
 
 void MainWindow::SetShape(const std::vector<shell::ShapeRect>& rects) {
   shape_ = rects;
+  edge_.reset();  // its coverage comes after it
+  ApplyShape();
+}
+
+void MainWindow::SetEdge(const std::optional<shell::EdgeCoverage>& edge) {
+  edge_ = edge;
   ApplyShape();
 }
 
 void MainWindow::ApplyShape() {
   if (!window_) return;
   std::vector<shell::ShapeRect> rects = shape_;
-  if (rim_ && rim_->Blends() && background_) {
-    const ui::ScreenRect outer = Rect();
-    const EdgeSplit split = SplitEdge(shape_, DiscCoverage(shape_, outer.width, outer.height));
+  // The ring, when there is one: its alpha and each pixel's colour, set once the region is.
+  std::vector<std::uint8_t> ringAlpha;
+  std::vector<std::uint32_t> ringColour;
+  const ui::ScreenRect outer = Rect();
+  if (rim_ && edge_ && edge_->width == outer.width && edge_->height == outer.height &&
+      background_ && rim_->Blends()) {
+    EdgeSplit split = SplitEdge(shape_, *edge_);
     if (!split.rim.empty()) {
-      rects = split.region;
+      rects = std::move(split.region);
+      ringAlpha = std::move(split.rim);
       // Each ring pixel in the colour of the face two pixels further in, towards the middle.
       POINT client{0, 0};
       ClientToScreen(window_, &client);
@@ -225,20 +204,19 @@ void MainWindow::ApplyShape() {
       GdiFlush();
       const std::uint32_t* face = background_->Pixels();
       const int fw = background_->Width(), fh = background_->Height();
-      std::vector<std::uint32_t> colour(split.rim.size());
+      ringColour.resize(ringAlpha.size());
       for (int y = 0; y < outer.height; ++y)
         for (int x = 0; x < outer.width; ++x) {
           const std::size_t i = static_cast<std::size_t>(y) * outer.width + x;
-          if (!split.rim[i]) continue;
+          if (!ringAlpha[i]) continue;
           const double mx = outer.width / 2.0 - x, my = outer.height / 2.0 - y;
           const double len = std::max(std::hypot(mx, my), 1.0);
           const int fx =
               std::clamp(static_cast<int>(std::lround(x + 2 * mx / len)) - dx, 0, fw - 1);
           const int fy =
               std::clamp(static_cast<int>(std::lround(y + 2 * my / len)) - dy, 0, fh - 1);
-          colour[i] = face[static_cast<std::size_t>(fy) * fw + fx];
+          ringColour[i] = face[static_cast<std::size_t>(fy) * fw + fx];
         }
-      rim_->SetPicture(outer.width, outer.height, split.rim, colour);
     }
   }
   // One region from all the rectangles at once: combining them one by one would take
@@ -269,6 +247,11 @@ void MainWindow::ApplyShape() {
                                 reinterpret_cast<RGNDATA*>(data.data()));
   // The system owns the region once it is set.
   if (region && !SetWindowRgn(window_, region, TRUE)) DeleteObject(region);
+  if (!rim_) return;
+  if (ringAlpha.empty())
+    rim_->Clear();
+  else
+    rim_->SetPicture(outer.width, outer.height, ringAlpha, ringColour);
 }
 
 void MainWindow::SetAlpha(int level) {

@@ -59,6 +59,7 @@ class MainWindow final : public shell::front::MainWindowPort {
   void StepAside(bool aside, HWND behind);
   void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) override;
   void SetShape(const std::vector<shell::ShapeRect>& rects) override;
+  void SetEdge(const std::optional<shell::EdgeCoverage>& edge) override;
   void SetAlpha(int level) override;
   std::optional<int> Alpha() const override { return alpha_; }
   // The state line and the focused control's name are written when they change; the note
@@ -87,8 +88,8 @@ class MainWindow final : public shell::front::MainWindowPort {
   HICON icon_ = nullptr;
   std::unique_ptr<Bitmap> background_;  // the client area's picture
   std::unique_ptr<RimWindow> rim_;
-  std::vector<shell::ShapeRect> shape_;  // as given
-  double scale_ = 1.0;
+  std::vector<shell::ShapeRect> shape_;      // as given
+  std::optional<shell::EdgeCoverage> edge_;  // the coverage of that shape, once given
   ui::Stacking stacking_ = ui::Stacking::Normal;
   bool aside_ = false;
   std::optional<int> alpha_;

@@ -46,7 +46,8 @@ bool LayeredWindowsBlend() {
 
 }  // namespace
 
-EdgeSplit SplitEdge(const std::vector<shell::ShapeRect>& shape, const Coverage& coverage) {
+EdgeSplit SplitEdge(const std::vector<shell::ShapeRect>& shape,
+                    const shell::EdgeCoverage& coverage) {
   EdgeSplit split;
   const int w = coverage.width, h = coverage.height;
   if (w <= 0 || h <= 0 || coverage.alpha.size() != static_cast<std::size_t>(w) * h) {
@@ -112,6 +113,11 @@ void RimWindow::SetPicture(int width, int height, const std::vector<std::uint8_t
     out[i] = (a << 24) | (r << 16) | (g << 8) | b;
   }
   Update();
+  Follow();
+}
+
+void RimWindow::Clear() {
+  picture_.reset();
   Follow();
 }
 

@@ -21,19 +21,14 @@ namespace dw::win32 {
 
 inline constexpr const wchar_t* kRimClass = L"deskwatch.rim";
 
-// How much of each pixel of the window the disc covers (0..255), in window coordinates.
-struct Coverage {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> alpha;  // width × height, row by row
-};
-
 // The window's pixels that the region keeps and those the rim draws: the region keeps the
 // shape's pixels the disc covers wholly; the rim has every other pixel the disc covers at all.
 struct EdgeSplit {
   std::vector<shell::ShapeRect> region;
   std::vector<std::uint8_t> rim;  // the rim's alpha, width × height of the coverage
 };
-EdgeSplit SplitEdge(const std::vector<shell::ShapeRect>& shape, const Coverage& coverage);
+EdgeSplit SplitEdge(const std::vector<shell::ShapeRect>& shape,
+                    const shell::EdgeCoverage& coverage);
 
 class RimWindow {
  public:
@@ -47,6 +42,8 @@ class RimWindow {
   // The ring's picture, window-sized: `alpha` from SplitEdge, each pixel in `colour`.
   void SetPicture(int width, int height, const std::vector<std::uint8_t>& alpha,
                   const std::vector<std::uint32_t>& colour);
+  // No ring: the window keeps its whole shape.
+  void Clear();
   // Over the main window, at its place, shown only while it shows and is not minimised.
   void Follow();
   // The main window's alpha (255 when it has none).
