@@ -94,10 +94,7 @@ class RimTest(unittest.TestCase):
         w, desk = self.start(True, {"DESKWATCH_SMOOTH_EDGE": "1"})
         rect = w.rect()
         self.assertTrue(self.wait_for(lambda: self.smooth(rect)), self.edge(rect))
-        img = desk.screenshot()
-        self.assert_corners_show_the_desktop(rect, img)
-        if os.environ.get("DESKWATCH_EDGE_PICTURE"):
-            img.save_png(os.environ["DESKWATCH_EDGE_PICTURE"], desk)
+        self.assert_corners_show_the_desktop(rect, desk.screenshot())
 
         # A drag moves the ring with the window and leaves nothing behind.
         x0, y0, _, _ = rect
