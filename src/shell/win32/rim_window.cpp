@@ -148,13 +148,16 @@ void RimWindow::Follow() {
   }
   RECT r{};
   GetWindowRect(main_, &r);
-  // Right above the main window: after the window that is above it, or first in its band.
+  // Right above the main window: after the window that is above it, or first in its band (a
+  // window already in the band stays where it is when told "not topmost", so then "top").
   HWND above = GetWindow(main_, GW_HWNDPREV);
   while (above == window_) above = GetWindow(above, GW_HWNDPREV);
-  const bool topmost = (GetWindowLongPtrW(main_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-  HWND after = above ? above : (topmost ? HWND_TOPMOST : HWND_NOTOPMOST);
-  if (GetWindow(main_, GW_HWNDPREV) == window_ &&
-      ((GetWindowLongPtrW(window_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) == topmost)
+  const auto topmost = [](HWND w) {
+    return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  };
+  const bool band = topmost(main_);
+  HWND after = above ? above : band ? HWND_TOPMOST : topmost(window_) ? HWND_NOTOPMOST : HWND_TOP;
+  if (GetWindow(main_, GW_HWNDPREV) == window_ && topmost(window_) == band)
     after = nullptr;  // already where it belongs
   SetWindowPos(window_, after, r.left, r.top, 0, 0,
                kQuiet | SWP_NOSIZE | SWP_SHOWWINDOW | (after ? 0 : SWP_NOZORDER));
