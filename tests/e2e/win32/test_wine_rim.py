@@ -108,6 +108,20 @@ class RimTest(unittest.TestCase):
                        and img.pixel(px, py) != checker(px, py)]
         self.assertEqual(left_behind, [])
 
+        # Minimised, no ring stays on the desktop; brought back (a second start asks the
+        # running widget to come forward), the ring is back.
+        window = desk.run("xdotool", "search", "--onlyvisible", "--name", "^deskwatch$").split()
+        desk.run("xdotool", "windowminimize", window[0])
+
+        def desktop_only():
+            img = desk.screenshot()
+            return all(img.pixel(px, py) == checker(px, py) for px, py in band(moved))
+        self.assertTrue(self.wait_for(desktop_only), self.edge(moved))
+        second = desk.wine(os.environ["DESKWATCH_EXE"],
+                           env={"DESKWATCH_SEARCH_HOST": "127.0.0.1:9"})
+        self.assertEqual(second.wait(60), 0)
+        self.assertTrue(self.wait_for(lambda: self.smooth(moved)), self.edge(moved))
+
         # Faded with the window: at 30 of 255 the whole edge is close to the desktop.
         for _ in range(9):
             w.click(ALPHA_DOWN)
