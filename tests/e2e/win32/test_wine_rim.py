@@ -154,7 +154,10 @@ class RimTest(unittest.TestCase):
         self.assertTrue(self.wait_for(
             lambda: any(between(p, RING, COVER) and not near(p, RING) and not near(p, COVER)
                         for p in under_cover())), under_cover())
+        # Kept below, the widget belongs to the shell's desktop window; its ring stays its own.
+        self.assertIn(desk.ask("desktop"), ("made", "exists"))
         self.choose("菜单_总在最后")
+        self.assertEqual(desk.ask("owner"), "Progman")
         desk.ask("activatecover")
         self.assertTrue(self.wait_for(lambda: set(under_cover()) == {COVER}), under_cover())
         # Still smooth where nothing covers it (the cover with the frame the window manager
