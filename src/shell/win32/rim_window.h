@@ -3,8 +3,9 @@
 // rim, holds only the disc's half-covered edge pixels that the region leaves out, with their
 // coverage as alpha. The rim is owned by the main window, ignores the pointer, takes no focus,
 // has no taskbar button, and goes wherever the main window goes: place, stacking, visibility
-// and alpha. Where layered windows do not blend with what lies under them (Wine on an X
-// server without a compositor) the rim never shows and the window keeps its whole region.
+// and alpha. Where layered windows may not blend with what lies under them (Wine, whose X
+// desktop may have no compositor) the rim shows only when told, and otherwise the window keeps
+// its whole region.
 #pragma once
 
 #include "shell/win32/win32_api.h"
@@ -37,7 +38,8 @@ class RimWindow {
   RimWindow(const RimWindow&) = delete;
   RimWindow& operator=(const RimWindow&) = delete;
 
-  // Whether a half-transparent pixel of a layered window shows what lies under it here.
+  // Whether a half-transparent pixel of a layered window shows what lies under it here, as far
+  // as the program can know (DESKWATCH_SMOOTH_EDGE says so where it cannot).
   bool Blends();
   // The ring's picture, window-sized: `alpha` from SplitEdge, each pixel in `colour`.
   void SetPicture(int width, int height, const std::vector<std::uint8_t>& alpha,
