@@ -133,6 +133,10 @@ class RimTest(unittest.TestCase):
                        for px, py in band(moved))
         self.assertTrue(self.wait_for(faded))
 
+        # The ring is taken down with the window: the exit is as clean as without it.
+        desk.key("esc")
+        self.assertEqual(w.wait_exit(), 0)
+
     def test_kept_below_the_ring_stays_under_another_window(self):
         w, desk = self.start(True, {"DESKWATCH_SMOOTH_EDGE": "1"})
         x0, y0, _, _ = rect = w.rect()
