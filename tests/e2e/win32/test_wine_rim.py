@@ -13,7 +13,7 @@ from win32_e2e import WineDesktop
 ALPHA_DOWN = "超级按钮_透明度_降低"
 UP = "超级按钮_时钟_增"
 SQUARE = 8
-LIGHT, DARK = (255, 255, 255), (0, 0, 255)
+LIGHT, DARK = (255, 255, 255), (0, 128, 0)
 RING = (68, 68, 68)
 COVER = (255, 0, 0)
 # The disc in window coordinates at scale 1: pixels 13..331 across and 16..334 down.
@@ -170,6 +170,38 @@ class RimTest(unittest.TestCase):
         blended, stray = self.edge(rect)
         self.assertEqual([s for s in stray if not (cx - 30 <= s[0] < cx + cw + 30
                                                    and cy - 40 <= s[1] < cy + ch + 30)], [])
+
+    def test_kept_above_over_others_and_aside_for_a_fullscreen_program(self):
+        w, desk = self.start(True, {"DESKWATCH_SMOOTH_EDGE": "1"})
+        x0, y0, _, _ = rect = w.rect()
+        self.choose("菜单_总在最前")
+        self.assertTrue(self.wait_for(lambda: desk.ask("topmost") == "1"))
+        self.assertEqual(desk.ask("cover %d %d 120 200" % (x0 - 60, y0 + 80)), "ok")
+        desk.ask("activatecover")
+
+        def over_cover():
+            img = desk.screenshot()
+            return [img.pixel(px, py) for px, py in band(rect)
+                    if x0 - 50 <= px < x0 + 50 and y0 + 120 <= py < y0 + 270]
+        # The active cover stays under the widget and its ring.
+        self.assertTrue(self.wait_for(lambda: any(
+            between(p, RING, COVER) and not near(p, RING) and not near(p, COVER)
+            for p in over_cover())), over_cover())
+        self.assertEqual([p for p in over_cover() if not between(p, RING, COVER)], [])
+        # A fullscreen program in front: the widget steps aside behind it, ring and all.
+        width, height = WineDesktop.WIDTH, WineDesktop.HEIGHT
+        self.assertEqual(desk.ask("popup 0 0 %d %d" % (width, height)), "ok")
+        popup = (0, 0, 255)  # the driver's fullscreen window
+
+        def popup_only():
+            img = desk.screenshot()
+            return all(img.pixel(px, py) == popup for px, py in band(rect))
+        self.assertTrue(self.wait_for(lambda: desk.ask("topmost") == "0" and popup_only()))
+        desk.ask("closepopup")
+        self.assertTrue(self.wait_for(lambda: desk.ask("topmost") == "1"))
+        self.assertTrue(self.wait_for(lambda: any(
+            between(p, RING, COVER) and not near(p, RING) and not near(p, COVER)
+            for p in over_cover())), over_cover())
 
     def choose(self, name):
         w, desk = self.w, self.desk
