@@ -71,6 +71,10 @@ void ShellFront::SetWindowShape(const std::vector<ShapeRect>& rects) {
   if (main_) main_->SetShape(rects);
 }
 
+void ShellFront::SetWindowEdge(const std::optional<EdgeCoverage>& edge) {
+  if (main_) main_->SetEdge(edge);
+}
+
 void ShellFront::ShowNote(const std::string& utf8) {
   if (!main_) return;
   const ui::ScreenRect r = main_->Rect();

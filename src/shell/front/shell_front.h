@@ -59,6 +59,7 @@ class ShellFront : public Shell, public ui::ControlObserver {
   std::optional<int> AppliedAlpha() const override;
   void SetWindowAlpha(int level) override;
   void SetWindowShape(const std::vector<ShapeRect>& rects) override;
+  void SetWindowEdge(const std::optional<EdgeCoverage>& edge) override;
   // The note: a tip a third into the window, until the next press.
   void ShowNote(const std::string& utf8) override;
   void HoldTimerWhileHidden(int timerControl) override;
