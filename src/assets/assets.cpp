@@ -23,6 +23,10 @@ extern const std::uint8_t kAppIcon[];
 extern const std::size_t kAppIconSize;
 extern const std::uint8_t kLcdDigits[];
 extern const std::size_t kLcdDigitsSize;
+extern const std::uint8_t kCoverage[];
+extern const std::size_t kCoverageSize;
+extern const std::uint8_t kCoverage2x[];
+extern const std::size_t kCoverage2xSize;
 }  // namespace data
 
 std::span<const std::uint8_t> BackgroundPicture() {
@@ -52,6 +56,13 @@ std::span<const std::uint8_t> AppIcon() {
 }
 std::span<const std::uint8_t> LcdDigitMasks() {
   return {data::kLcdDigits, data::kLcdDigitsSize};
+}
+
+std::span<const std::uint8_t> CoveragePicture() {
+  return {data::kCoverage, data::kCoverageSize};
+}
+std::span<const std::uint8_t> CoveragePicture2x() {
+  return {data::kCoverage2x, data::kCoverage2xSize};
 }
 
 }  // namespace dw::assets

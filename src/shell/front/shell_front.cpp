@@ -83,6 +83,10 @@ void ShellFront::ShowLook(ui::Look look, const ByteSet& facePicture) {
   LookChanged();
 }
 
+void ShellFront::SetWindowEdge(const std::optional<EdgeCoverage>& edge) {
+  if (main_) main_->SetEdge(edge);
+}
+
 void ShellFront::ShowNote(const std::string& utf8) {
   if (!main_) return;
   const ui::ScreenRect r = main_->Rect();

@@ -23,6 +23,8 @@ class Bitmap {
   HDC Dc() const { return dc_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // Its 0xAARRGGBB words, row by row; call GdiFlush before reading what GDI drew.
+  std::uint32_t* Pixels() const { return bits_; }
 
   void Fill(int x, int y, int w, int h, ui::Colour colour);
   // Copies the frame's pixels to (x, y), clipped to the bitmap.

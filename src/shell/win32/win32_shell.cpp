@@ -293,6 +293,9 @@ class Win32Shell final : public shell::front::ShellFront {
         if (Events()) Events()->OnMonitorsChanged();
         CheckForeground();
         break;
+      case WM_WINDOWPOSCHANGED:
+        if (main_) main_->FollowRim();
+        break;
       case WM_WINDOWPOSCHANGING:
         // Kept at the bottom: whatever raises the window puts it back there.
         if (main_ && main_->Stacking() == ui::Stacking::KeepBelow)
