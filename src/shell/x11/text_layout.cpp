@@ -268,11 +268,7 @@ TextLayout LayOut(FontSet& fonts, const std::string& utf8, int wrapWidth, ui::HA
     } while (start < paragraphEnd);
     if (paragraphEnd >= t.text.size()) break;
     p = paragraphEnd + 1;
-    if (p == t.text.size()) {
-      // A text that ends with a line break has an empty last line.
-      t.lines.push_back(TextLayout::Line{p, p, 0, 0, 0, {}});
-      break;
-    }
+    if (p == t.text.size()) break;  // a final line break opens no empty line
   }
   if (t.lines.empty()) t.lines.push_back(TextLayout::Line{});
 
