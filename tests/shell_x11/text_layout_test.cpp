@@ -177,6 +177,32 @@ TEST_F(TextLayoutTest, ACharacterTheFirstFaceLacksComesFromTheNextThatHasIt) {
   }
 }
 
+TEST_F(TextLayoutTest, ASpaceGoesWithTheBetterFaceOfItsNeighbours) {
+  struct Case {
+    const char* what;
+    ui::FontSpec font;
+    const char* text;
+    std::size_t space;
+    std::size_t sameFaceAs;
+  } cases[] = {
+      {"the check mark's face comes after the Hei face, before and after it", kHeiti12, "前 ✓ 晴",
+       1, 0},
+      {"", kHeiti12, "前 ✓ 晴", 3, 4},
+      {"between two check marks it stays in theirs", kHeiti12, "✓ ✓", 1, 0},
+      {"the LCD face comes before the Chinese face it falls back to", kLcd20, "晴 12", 1, 2},
+      {"at a line's end the character before it decides", kLcd20, "晴 ", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TextLayout t = LayOut(fonts_.Get(c.font), c.text, 0, ui::HAlign::Left);
+    ASSERT_GT(t.glyphs.size(), std::max(c.space, c.sameFaceAs));
+    EXPECT_EQ(t.glyphs[c.space].face, t.glyphs[c.sameFaceAs].face) << c.text;
+  }
+  // The faces in those cases really differ, so the rule above is what placed the spaces.
+  const TextLayout mixed = LayOut(fonts_.Get(kHeiti12), "前✓", 0, ui::HAlign::Left);
+  EXPECT_NE(mixed.glyphs[0].face, mixed.glyphs[1].face);
+}
+
 TEST_F(TextLayoutTest, BadOrHugeTextsGiveABoundedQuietLayout) {
   FontSet& set = fonts_.Get(kGui);
   // Bytes that start no character each show as one replacement character.

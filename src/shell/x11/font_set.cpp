@@ -42,7 +42,7 @@ int ToUnits(double px) {
 }
 }  // namespace
 
-Face::Face(FcPattern* rendered, double pixels) : pattern_(rendered) {
+Face::Face(FcPattern* rendered, double pixels, int rank) : pattern_(rendered), rank_(rank) {
   // The face's own slant or condensing (the LCD face's matrix) times the size.
   FcMatrix m;
   FcMatrixInit(&m);
@@ -142,7 +142,7 @@ Face* FontSet::Open(std::size_t i) {
     FcPattern* font = sorted_->fonts[i];
     if (Drawable(font)) {
       if (FcPattern* rendered = FcFontRenderPrepare(nullptr, pattern_, font)) {
-        auto face = std::make_unique<Face>(rendered, pixels_);
+        auto face = std::make_unique<Face>(rendered, pixels_, static_cast<int>(i));
         if (face->Valid()) faces_[i] = std::move(face);
       }
     }

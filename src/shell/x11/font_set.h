@@ -41,12 +41,14 @@ class Face {
     int advance = 0;  // units, whole pixels
   };
 
-  Face(FcPattern* rendered, double pixels);  // takes the pattern
+  // `rank`: the face's place in its set, 0 the most preferred.
+  Face(FcPattern* rendered, double pixels, int rank);  // takes the pattern
   ~Face();
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
 
   bool Valid() const { return scaled_ != nullptr; }
+  int Rank() const { return rank_; }
   cairo_scaled_font_t* Scaled() const { return scaled_; }
   // The line box of the face: ascent above the baseline and ascent + descent, in units,
   // both rounded out to whole pixels.
@@ -59,6 +61,7 @@ class Face {
 
  private:
   FcPattern* pattern_;
+  int rank_;
   cairo_font_face_t* face_ = nullptr;
   cairo_scaled_font_t* scaled_ = nullptr;
   int ascent_ = 0, height_ = 0;

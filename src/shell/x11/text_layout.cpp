@@ -164,8 +164,9 @@ bool IsBlank(char32_t c) {
 }
 
 // The glyph of each character: the first face that has it. A space never picks a face of
-// its own: it goes with the character after it (at a line's end, the one before), so a
-// space between a Chinese and a Latin word takes the Latin word's face.
+// its own: it goes with the better (earlier in the set) of the faces of the characters on
+// either side of it, so a space between a Chinese word and a Latin one stays in the face
+// of the Chinese text unless the Latin word's face comes first.
 void FindGlyphs(FontSet& fonts, TextLayout& t) {
   t.glyphs.resize(t.text.size());
   auto set = [&](std::size_t i, Face* face) {
@@ -183,20 +184,26 @@ void FindGlyphs(FontSet& fonts, TextLayout& t) {
     if (!face) face = fonts.First();  // drawn as the face's box for missing characters
     if (face) set(i, face);
   }
-  Face* next = nullptr;
-  for (std::size_t i = t.text.size(); i-- > 0;) {
+  Face* before = nullptr;
+  for (std::size_t i = 0; i < t.text.size();) {
     const char32_t c = t.text[i];
-    if (c == U'\n') next = nullptr;
+    if (c == U'\n') before = nullptr;
     if (!IsBlank(c)) {
-      if (t.glyphs[i].face) next = t.glyphs[i].face;
+      if (t.glyphs[i].face) before = t.glyphs[i].face;
+      ++i;
       continue;
     }
-    Face* face = next;
-    for (std::size_t k = i; !face && k-- > 0 && t.text[k] != U'\n';)
-      if (!IsBlank(t.text[k])) face = t.glyphs[k].face;
+    std::size_t end = i;
+    while (end < t.text.size() && IsBlank(t.text[end])) ++end;
+    Face* after = end < t.text.size() && t.text[end] != U'\n' ? t.glyphs[end].face : nullptr;
+    Face* face = !before                          ? after
+                 : !after                         ? before
+                 : after->Rank() < before->Rank() ? after
+                                                  : before;
     if (!face) face = fonts.FaceFor(U' ');
     if (!face) face = fonts.First();
-    if (face) set(i, face);
+    for (; i < end; ++i)
+      if (face) set(i, face);
   }
 }
 }  // namespace
