@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "assets/assets.h"
 #include "ui/main_layout.h"
+#include "ui/picture/edge.h"
 #include "ui/picture/shape.h"
 #include "ui/scale.h"
 
@@ -39,6 +40,11 @@ void ApplyWindowShape(Widget& widget) {
   } else {
     ui::SetWindowShape(widget.desktop, BytesOf(assets::ShapePicture()), 0xFFFFFF);
   }
+  // The same disc's coverage, for a desktop that blends the edge.
+  const ui::WindowRecord window = ui::ScaledWindow(ui::MainWindowLayout(), widget.scale);
+  widget.desktop.SetWindowEdge(ui::WindowCoverage(BytesOf(assets::CoveragePicture()),
+                                                  BytesOf(assets::CoveragePicture2x()),
+                                                  widget.scale, {window.width, window.height}));
 }
 
 }  // namespace dw

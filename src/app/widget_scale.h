@@ -36,7 +36,8 @@ class WidgetScale {
   ui::WindowRecord window_;
 };
 
-// The window's shape at the widget's scale, from the rendering nearest above it.
+// The window's shape at the widget's scale, from the rendering nearest above it, and its
+// edge's coverage.
 void ApplyWindowShape(Widget& widget);
 
 }  // namespace dw

@@ -17,6 +17,12 @@ extern const std::uint8_t kShape2x[];
 extern const std::size_t kShape2xSize;
 extern const std::uint8_t kAppIcon[];
 extern const std::size_t kAppIconSize;
+extern const std::uint8_t kLcdDigits[];
+extern const std::size_t kLcdDigitsSize;
+extern const std::uint8_t kCoverage[];
+extern const std::size_t kCoverageSize;
+extern const std::uint8_t kCoverage2x[];
+extern const std::size_t kCoverage2xSize;
 }  // namespace data
 
 std::span<const std::uint8_t> BackgroundPicture() {
@@ -37,6 +43,16 @@ std::span<const std::uint8_t> ShapePicture2x() {
 }
 std::span<const std::uint8_t> AppIcon() {
   return {data::kAppIcon, data::kAppIconSize};
+}
+std::span<const std::uint8_t> LcdDigitMasks() {
+  return {data::kLcdDigits, data::kLcdDigitsSize};
+}
+
+std::span<const std::uint8_t> CoveragePicture() {
+  return {data::kCoverage, data::kCoverageSize};
+}
+std::span<const std::uint8_t> CoveragePicture2x() {
+  return {data::kCoverage2x, data::kCoverage2xSize};
 }
 
 }  // namespace dw::assets

@@ -3,7 +3,9 @@
 // (shell::Shell is one); tests use a recording fake.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace dw::shell {
@@ -11,6 +13,13 @@ namespace dw::shell {
 // One rectangle of a window shape, in the window's outer coordinates.
 struct ShapeRect {
   int x, y, width, height;
+};
+
+// How much of each pixel of the window its shape's disc covers, 0..255, row by row over the
+// window's outer size: what a compositing desktop blends the window's edge with.
+struct EdgeCoverage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> alpha;
 };
 
 class Desktop {
@@ -22,6 +31,10 @@ class Desktop {
   virtual void SetWindowAlpha(int level) = 0;
   // The main window's visible shape becomes the union of the rectangles.
   virtual void SetWindowShape(const std::vector<ShapeRect>& rects) = 0;
+  // The coverage of the shape set last, given after it: where the desktop composites, the
+  // window's edge is blended with what lies below; none, or a desktop that cannot blend,
+  // keeps the shape's whole pixels.
+  virtual void SetWindowEdge(const std::optional<EdgeCoverage>& /*edge*/) {}
   // The program's own wake-up (the weather's next try sooner than its period): `work` runs
   // on the GUI thread once `delayMs` have passed, in place of the wake-up asked for before;
   // a negative delay cancels it. After the system slept the program is told of a change of

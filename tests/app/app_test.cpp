@@ -145,7 +145,12 @@ TEST(WidgetScale, AChangeOfScaleMovesTheControlsAndReshapesTheWindow) {
     }
     return std::pair{right, bottom};
   };
+  // The edge's coverage comes with the shape, over the whole window at its scale.
+  auto edgeSize = [&] {
+    return desktop.edge ? std::pair{desktop.edge->width, desktop.edge->height} : std::pair{0, 0};
+  };
   ApplyWindowShape(widget);
+  EXPECT_EQ(edgeSize(), (std::pair{340, 341}));
   const auto small = extents();
   EXPECT_FALSE(scale.ChangeTo(1, widget));  // the scale already: nothing
   ASSERT_TRUE(scale.ChangeTo(2, widget));
@@ -156,11 +161,13 @@ TEST(WidgetScale, AChangeOfScaleMovesTheControlsAndReshapesTheWindow) {
   EXPECT_EQ(after.font.height, before.font.height * 2);
   EXPECT_EQ(controls.ReadText(ui::name::kTime, ui::prop::kLabelCaption), Gbk("08:15"));
   const auto large = extents();
+  EXPECT_EQ(edgeSize(), (std::pair{680, 682}));
   EXPECT_NEAR(large.first, small.first * 2, 2);
   EXPECT_NEAR(large.second, small.second * 2, 2);
   EXPECT_EQ(scale.Background().size(), assets::BackgroundPicture2x().size());
   EXPECT_TRUE(scale.ChangeTo(1.5, widget));
   EXPECT_EQ(scale.Window().width, 510);
+  EXPECT_EQ(edgeSize(), (std::pair{510, 512}));
   EXPECT_EQ(controls.Record(time).left, std::lround(before.left * 1.5));
   EXPECT_NE(StateSummary(widget, std::nullopt).find(" scale=1.5 "), std::string::npos);
 }

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <span>
 
+#include "assets/assets.h"
 #include "picture/picture_files.h"
 #include "ui/properties.h"
 
@@ -31,6 +33,10 @@ struct FakeSurface final : Surface {
   void Picture(const ui::Frame& f, int x, int y) override {
     log->push_back("picture " + std::to_string(f.width) + "x" + std::to_string(f.height) + " at " +
                    std::to_string(x) + "," + std::to_string(y));
+  }
+  void Mask(const ui::CoverageMask& m, int x, int y, ui::Colour c) override {
+    log->push_back("mask " + std::to_string(m.width) + "x" + std::to_string(m.height) + " at " +
+                   std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(c));
   }
 };
 
@@ -190,6 +196,55 @@ TEST_F(Views, APictureIsDecodedToItsPlaceAndAnAnimationPlaysOnlyOnceShown) {
   views.PropertyChanged(3, ui::prop::kPicPicture);
   EXPECT_THAT(port.animations, ElementsAre("start 3 40x40", "end 3"));
   EXPECT_FALSE(views.Animating(3));
+}
+
+// The clock's labels (the LCD face, a time) are drawn from the digit masks; other texts, and
+// every text when the masks are damaged, take the port's text path.
+TEST(LcdViews, TimesInTheLcdFaceAreDrawnFromTheMasksElseAsText) {
+  constexpr ui::FontSpec kLcd{48, 400, 0, 3, 2, 1, 0x52, "LcdD", false};
+  ui::ControlRecord clock{"clock", ui::ControlClass::Label, 0, 0, 112, 48, true, false, "12:34"};
+  clock.font = kLcd;
+  clock.singleLine = true;
+  ui::ControlRecord plain = clock;
+  plain.name = "plain";
+  plain.font = ui::FontSpec{};
+  const ui::ControlRecord layout[] = {clock, plain};
+  const std::uint8_t damaged[] = {'D', 'W', 'L', 'D', 1, 1, 48};
+  struct Case {
+    const char* what;
+    std::span<const std::uint8_t> masks;
+    const char* caption;
+    std::vector<std::string> clockPainted;  // after the fill
+  } cases[] = {
+      {"a time", assets::LcdDigitMasks(), "12:34", {"mask", "mask", "mask", "mask", "mask"}},
+      {"seconds", assets::LcdDigitMasks(), "07", {"mask", "mask"}},
+      {"not a time", assets::LcdDigitMasks(), "12h34", {"text 12h34"}},
+      {"damaged masks", damaged, "12:34", {"text 12:34"}},
+  };
+  for (const Case& c : cases) {
+    ui::ControlModel model{layout};
+    ui::Interaction interaction{layout};
+    FakePort port;
+    ControlViews views{model, interaction, port, c.masks};
+    views.MakeWindows();
+    model.WriteProperty("clock", ui::prop::kLabelCaption, Text(c.caption));
+    views.PropertyChanged(0, ui::prop::kLabelCaption);
+    views.PaintPending();
+    // The fill, then the caption: a mask per glyph in the text colour, or the text.
+    std::vector<std::string> painted;
+    const std::string colour = std::to_string(model.TextColour(0));
+    for (std::size_t i = 1; i < port.painted[0].size(); ++i) {
+      const std::string& line = port.painted[0][i];
+      const bool mask = line.rfind("mask ", 0) == 0;
+      if (mask) {
+        EXPECT_EQ(line.substr(line.rfind(' ') + 1), colour) << c.what;
+      }
+      painted.push_back(mask ? "mask" : line);
+    }
+    EXPECT_EQ(painted, c.clockPainted) << c.what;
+    EXPECT_THAT(port.painted[1], ElementsAre(::testing::StartsWith("fill"), "text 12:34"))
+        << c.what << ": a label in another face";
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct NoWindows final : ControlWindowPort {
     void Text(const std::string&, const ui::FontSpec&, ui::Colour, const ui::TextPlan&, int, int,
               int, int) override {}
     void Picture(const ui::Frame&, int, int) override {}
+    void Mask(const ui::CoverageMask&, int, int, ui::Colour) override {}
   } surface;
   bool MakeWindow(int, const ui::ControlRecord&) override { return true; }
   void PlaceWindow(int, const ui::ControlRecord&) override {}
@@ -92,6 +93,7 @@ class FakeShell final : public ShellFront {
   using ShellFront::Input;
   using ShellFront::NetworkNews;
   using ShellFront::PointerOver;
+  using ShellFront::PressSeen;
   using ShellFront::SetUnseen;
   using ShellFront::Views;
 
@@ -173,6 +175,11 @@ TEST_F(Front, TheNoteShowsAThirdIntoTheWindowAndTheStateFollowsTheControlsTexts)
   model.WriteProperty("label", ui::prop::kLabelCaption, Text("new"));
   shell.PublishState("look=1");
   EXPECT_THAT(shell.asked, ElementsAre("tip about at 60,100", "note about", "state look=1"));
+  // It stays until the next press, which takes the tip and the published note away once.
+  shell.asked.clear();
+  shell.PressSeen();
+  shell.PressSeen();
+  EXPECT_THAT(shell.asked, ElementsAre("hide tip", "note "));
 }
 
 TEST_F(Front, ATimerHeldWhileUnseenDeliversOneEventWhenSeenAgain) {

@@ -19,6 +19,7 @@ class FakeDesktop : public shell::Desktop {
   void Beep() override { ++beeps; }
   void SetWindowAlpha(int level) override { alphas.push_back(level); }
   void SetWindowShape(const std::vector<shell::ShapeRect>& r) override { shape = r; }
+  void SetWindowEdge(const std::optional<shell::EdgeCoverage>& e) override { edge = e; }
   void WakeAfter(int delayMs, std::function<void()> work) override {
     wakeDelayMs = delayMs;
     wake = delayMs >= 0 ? std::move(work) : nullptr;
@@ -27,6 +28,7 @@ class FakeDesktop : public shell::Desktop {
   int beeps = 0;
   std::vector<int> alphas;
   std::vector<shell::ShapeRect> shape;
+  std::optional<shell::EdgeCoverage> edge;
   int wakeDelayMs = -1;  // the last wake-up asked for; negative: cancelled or none
   std::function<void()> wake;
 };

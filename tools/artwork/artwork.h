@@ -15,6 +15,12 @@ struct RgbaImage {
   std::vector<std::uint8_t> rgba;
 };
 
+// One byte a pixel, top row first.
+struct GreyImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> grey;
+};
+
 // One frame of an indexed animation: a sub-rectangle of the canvas, palette indices.
 struct GifFrame {
   int left = 0, top = 0, width = 0, height = 0;
@@ -43,8 +49,17 @@ inline constexpr double kFaceRadius = 135.0;  // inner edge of the ring
 RgbaImage DrawShape(int scale = 1);
 RgbaImage DrawBackground(int scale = 1);
 GifAnimation DrawAstronaut();  // astronaut.gif
+// How much of each pixel of the shape picture the disc covers, 0..255 (coverage.png,
+// coverage-2x.png): the window's anti-aliased edge where the desktop composites.
+GreyImage DrawCoverage(int scale = 1);
+
+// The LCD face's digit and colon masks at the widget's heights (lcd-digits.bin), drawn from
+// the face the program's fontconfig snippet (its XML text) picks; empty when that face is
+// missing.
+Bytes DrawLcdDigits(const std::string& fontSnippet);
 
 Bytes EncodePng(const RgbaImage& image);
 Bytes EncodeGif(const GifAnimation& animation);
+Bytes EncodeGreyPng(const GreyImage& image);
 
 }  // namespace artwork

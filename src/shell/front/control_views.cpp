@@ -37,8 +37,12 @@ void DrawEdge(Surface& s, int w, int h, bool raised, int e) {
 }
 
 ControlViews::ControlViews(ui::ControlModel& model, const ui::Interaction& interaction,
-                           ControlWindowPort& port)
-    : model_(model), interaction_(interaction), port_(port), views_(model.Count()) {}
+                           ControlWindowPort& port, std::span<const std::uint8_t> digitMasks)
+    : model_(model),
+      interaction_(interaction),
+      port_(port),
+      views_(model.Count()),
+      digits_(ui::LcdDigits::Decode(digitMasks)) {}
 
 ControlViews::~ControlViews() {
   StopAnimations();
@@ -175,8 +179,14 @@ void ControlViews::Paint(int control) {
 void ControlViews::PaintLabel(int control, Surface& s) {
   const ui::ControlRecord& r = model_.Record(control);
   s.Fill(0, 0, r.width, r.height, model_.Background(control));
-  s.Text(Caption(control), r.font, model_.TextColour(control), ui::LabelTextPlan(r), r.width,
-         r.height, 0, 0);
+  const std::string& text = Caption(control);
+  const ui::TextPlan plan = ui::LabelTextPlan(r);
+  if (digits_ && !plan.wrap && digits_->Serves(text, r.font)) {
+    for (const ui::MaskPlacement& p : digits_->LayOut(text, r.font, plan, r.width, r.height, 0, 0))
+      s.Mask(p.mask, p.x, p.y, model_.TextColour(control));
+    return;
+  }
+  s.Text(text, r.font, model_.TextColour(control), plan, r.width, r.height, 0, 0);
 }
 
 void ControlViews::PaintButton(int control, Surface& s) {

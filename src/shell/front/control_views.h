@@ -12,14 +12,16 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "assets/assets.h"
+#include "picture/animation.h"
 #include "shell/front/surface.h"
 #include "text/values.h"
 #include "ui/control_model.h"
 #include "ui/interaction/interaction.h"
-#include "picture/animation.h"
 #include "ui/picture/geometry.h"
 
 namespace dw::shell::front {
@@ -54,8 +56,11 @@ class ControlWindowPort {
 
 class ControlViews {
  public:
-  ControlViews(ui::ControlModel& model, const ui::Interaction& interaction,
-               ControlWindowPort& port);
+  // The LCD texts of labels (the clock) are drawn from the digit masks of `digitMasks`
+  // (the embedded ones unless a test gives others); a damaged file leaves them to the
+  // port's text path.
+  ControlViews(ui::ControlModel& model, const ui::Interaction& interaction, ControlWindowPort& port,
+               std::span<const std::uint8_t> digitMasks = assets::LcdDigitMasks());
   ~ControlViews();
   ControlViews(const ControlViews&) = delete;
   ControlViews& operator=(const ControlViews&) = delete;
@@ -136,6 +141,7 @@ class ControlViews {
   bool shown_ = false;
   bool hidden_ = false;
   bool outOfSight_ = false;
+  std::optional<ui::LcdDigits> digits_;
 };
 
 }  // namespace dw::shell::front

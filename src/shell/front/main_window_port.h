@@ -26,6 +26,9 @@ class MainWindowPort {
   // The icon window lists show: straight 0xAARRGGBB, width × height.
   virtual void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) = 0;
   virtual void SetShape(const std::vector<ShapeRect>& rects) = 0;
+  // The coverage of the shape set last (Desktop::SetWindowEdge); a port that cannot blend
+  // the edge keeps the shape alone.
+  virtual void SetEdge(const std::optional<EdgeCoverage>& /*edge*/) {}
   virtual void SetAlpha(int level) = 0;
   // The alpha level last applied; none before the first.
   virtual std::optional<int> Alpha() const = 0;

@@ -71,12 +71,23 @@ void ShellFront::SetWindowShape(const std::vector<ShapeRect>& rects) {
   if (main_) main_->SetShape(rects);
 }
 
+void ShellFront::SetWindowEdge(const std::optional<EdgeCoverage>& edge) {
+  if (main_) main_->SetEdge(edge);
+}
+
 void ShellFront::ShowNote(const std::string& utf8) {
   if (!main_) return;
   const ui::ScreenRect r = main_->Rect();
   ShowTip(utf8, {r.x + r.width / 3, r.y + r.height / 3});
   main_->SetAutomationText(AutomationText::Note, utf8);
-  NoteShown();
+  noteShown_ = true;
+}
+
+void ShellFront::PressSeen() {
+  if (!noteShown_ || !main_) return;
+  noteShown_ = false;
+  HideTip();
+  main_->SetAutomationText(AutomationText::Note, "");
 }
 
 void ShellFront::OnPropertyChanged(int control, int number) {

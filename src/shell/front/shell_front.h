@@ -12,7 +12,7 @@
 //     Surface per window to paint it (fill, text, picture).
 //   - Run the event loop (Run): remember the ShellEvents with SetEvents, turn the system's
 //     events into the interaction's input (Input() for keys, named through a SystemKey table
-//     (system_keys.h), presses and moves; PointerOver,
+//     (system_keys.h), presses and moves (PressSeen first for every press); PointerOver,
 //     or PointerEntered/PointerLeft where the system tells of crossings), call
 //     Views().PaintPending() when the events in hand are handled, and end when
 //     the main window is gone.
@@ -59,6 +59,7 @@ class ShellFront : public Shell, public ui::ControlObserver {
   std::optional<int> AppliedAlpha() const override;
   void SetWindowAlpha(int level) override;
   void SetWindowShape(const std::vector<ShapeRect>& rects) override;
+  void SetWindowEdge(const std::optional<EdgeCoverage>& edge) override;
   // The note: a tip a third into the window, until the next press.
   void ShowNote(const std::string& utf8) override;
   void HoldTimerWhileHidden(int timerControl) override;
@@ -104,6 +105,8 @@ class ShellFront : public Shell, public ui::ControlObserver {
   std::int64_t SteadyNowNs() const { return clock_->SteadyNs(); }
   // Runs the events of the timers due now; true when one ran.
   bool DeliverDueTimers();
+  // A pointer press on the widget: a note shown stays until then.
+  void PressSeen();
   // The system says the wall clock was set (or it resumed): the timers of whole seconds go
   // back on the grid and the program is told.
   void ClockWasSet(bool resumed);
@@ -118,7 +121,6 @@ class ShellFront : public Shell, public ui::ControlObserver {
   virtual void ShowTip(const std::string& utf8, ui::Point at) = 0;
   virtual void HideTip() = 0;
   // The note was shown (ShowTip), to go at the next press.
-  virtual void NoteShown() {}
   // The timer book changed: a port that arms its wake-up ahead of time arms it again.
   virtual void TimersChanged() {}
   virtual void OnPortTimer(int /*id*/) {}
@@ -140,6 +142,7 @@ class ShellFront : public Shell, public ui::ControlObserver {
   ui::MenuChecks menuChecks_;
   std::set<int> heldWhileUnseen_;
   bool unseen_ = false;
+  bool noteShown_ = false;
   std::function<void()> wake_;  // what the program asked to run at its wake-up
   bool networkPending_ = false;
   int under_ = -1;  // the control the pointer is over

@@ -293,6 +293,9 @@ class Win32Shell final : public shell::front::ShellFront {
         if (Events()) Events()->OnMonitorsChanged();
         CheckForeground();
         break;
+      case WM_WINDOWPOSCHANGED:
+        if (main_) main_->FollowRim();
+        break;
       case WM_WINDOWPOSCHANGING:
         // Kept at the bottom: whatever raises the window puts it back there.
         if (main_ && main_->Stacking() == ui::Stacking::KeepBelow)
@@ -368,7 +371,6 @@ class Win32Shell final : public shell::front::ShellFront {
     if (tooltip_) tooltip_->Show(Wide(utf8), at.x, at.y, Monitors());
   }
   void HideTip() override { tooltip_->Hide(); }
-  void NoteShown() override { noteShown_ = true; }
   void TimersChanged() override {
     if (wake_) wake_->Arm(NextTimerNs(), SteadyNowNs());
   }
@@ -393,12 +395,7 @@ class Win32Shell final : public shell::front::ShellFront {
       ClientToScreen(from, &at);
     const ui::Point root{at.x, at.y};
     const bool leftHeld = GetKeyState(VK_LBUTTON) < 0;
-    if (noteShown_ && (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN)) {
-      // The note stays until the next press.
-      noteShown_ = false;
-      tooltip_->Hide();
-      main_->SetAutomationText(shell::front::AutomationText::Note, "");
-    }
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) PressSeen();
     switch (msg) {
       case WM_MOUSEMOVE: {
         TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, from, 0};
@@ -578,7 +575,6 @@ class Win32Shell final : public shell::front::ShellFront {
   HWND followed_ = nullptr;  // the window in front whose moves are told
   Foreground asked_;         // the window in front when the system was last asked about it
   std::unique_ptr<NetworkWatch> network_;
-  bool noteShown_ = false;
   std::atomic<HWND> owner_{nullptr};  // where other threads post their work
   std::mutex workMutex_;
   std::deque<std::function<void()>> work_;

@@ -23,6 +23,9 @@ class ControlWindows::CairoSurface final : public shell::front::Surface {
     text_.Draw(cr_, utf8, font, colour, plan, width, height, dx, dy, slot_);
   }
   void Picture(const ui::Frame& frame, int x, int y) override { DrawFrame(cr_, frame, x, y); }
+  void Mask(const ui::CoverageMask& mask, int x, int y, ui::Colour colour) override {
+    DrawMask(cr_, mask, x, y, colour);
+  }
 
  private:
   cairo_t* cr_;

@@ -312,6 +312,7 @@ class X11Shell final : public shell::front::ShellFront {
         Execute(Input().KeyUp(KeyOf(e.xkey)));
         break;
       case ButtonPress: {
+        PressSeen();
         if (main_->Dragging()) break;
         lastTime_ = e.xbutton.time;
         const int control = controls_->ControlOf(e.xbutton.window);

@@ -176,6 +176,16 @@ class MenuTest(unittest.TestCase):
         self.assertNotEqual(desk.reg("query", RUN_KEY, "/v", "deskwatch")[0], 0)
         self.assertIsNone(w.proc.poll())
 
+    def test_about_shows_a_note_until_the_next_press(self):
+        w, desk = self.w, self.desk
+        self.choose("菜单_关于")
+        note = w.wait_for(lambda: desk.ask("note"), 3)
+        self.assertIn("MIT", note or "")
+        time.sleep(0.3)
+        self.assertEqual(desk.ask("note"), note)
+        w.click(TIME)
+        self.assertTrue(w.wait_for(lambda: desk.ask("note") == "", 3))
+
     def test_quit_ends_with_exit_code_0(self):
         self.choose("菜单_退出")
         self.assertEqual(self.w.wait_exit(), 0)
