@@ -1,5 +1,5 @@
 // The clock's times drawn from the embedded digit masks must be the very pixels that laying
-// each time out with pango gives, in the faces and boxes of the clock's labels at every scale:
+// each time out as text gives, in the faces and boxes of the clock's labels at every scale:
 // the masks change how the X11 widget draws its clock, not what it shows.
 #include <gtest/gtest.h>
 
@@ -19,19 +19,17 @@
 #include "ui/main_layout.h"
 #include "ui/scale.h"
 
-// The font, text and drawing libraries keep caches for the life of the process (the default
-// font map, fontconfig's patterns); the leak checker of sanitized builds is told so.
+// The font and drawing libraries keep caches for the life of the process (fontconfig's
+// configuration and patterns); the leak checker of sanitized builds is told so.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\n"
-         "leak:libpangocairo-1.0.so\nleak:libcairo.so\nleak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\nleak:libharfbuzz.so\nleak:libfreetype.so\n";
+  return "leak:libfontconfig.so\nleak:libcairo.so\nleak:libfreetype.so\n";
 }
 
 namespace dw::x11 {
 namespace {
 
 // The label as the widget paints it: its background, then the caption, from the masks when
-// `digits` is given, else laid out by pango.
+// `digits` is given, else laid out as text.
 std::vector<unsigned char> Paint(TextDrawer& drawer, const ui::LcdDigits* digits,
                                  const ui::ControlRecord& r, const std::string& text) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.width, r.height);

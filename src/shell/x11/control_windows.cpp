@@ -10,8 +10,8 @@ void SetUtf8(Display* d, Window w, Atom property, Atom utf8, const std::string& 
 }
 }  // namespace
 
-// A control's buffer as the views paint it; its texts go through pango at the control's
-// slot of laid-out texts.
+// A control's buffer as the views paint it; its texts stay laid out in the control's
+// slot of the text drawer.
 class ControlWindows::CairoSurface final : public shell::front::Surface {
  public:
   CairoSurface(cairo_t* cr, TextDrawer& text, int slot) : cr_(cr), text_(text), slot_(slot) {}
