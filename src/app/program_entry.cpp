@@ -84,6 +84,10 @@ class Dispatcher : public shell::ShellEvents {
     Publish();
   }
   void OnNetworkChanged() override { AfterNetworkChange(widget_); }
+  void OnWindowShown() override {
+    OnMainWindowShown(widget_);
+    Publish();
+  }
   void Publish() { shell_.PublishState(StateSummary(widget_, shell_.AppliedAlpha())); }
   // Every event looks whether the system slept since the last: a system without a word of
   // its own about waking still has its clock ticking.
@@ -132,9 +136,6 @@ class PublishingGuiThread : public shell::GuiThread {
   Dispatcher* dispatcher_ = nullptr;
 };
 
-// The window shows once the first refresh has ended, weather and all, or after this long
-// without it; a later answer fills the weather in.
-constexpr std::chrono::milliseconds kFirstWeatherWait{1000};
 // How long the end of the program lets an abandoned exchange take to notice.
 constexpr std::chrono::milliseconds kExchangeEndGrace{500};
 
@@ -144,7 +145,8 @@ Settings g_settings;
 }  // namespace
 
 int ProgramEntry() {
-  // The web backend's library loads on another core while the window is built.
+  // Nothing of the web is started yet: its helper or library comes with the first refresh,
+  // after the window is on screen.
   std::unique_ptr<platform::Inet> inet = MakeSystemInet();
   std::string error;
   std::unique_ptr<shell::Shell> shell = OpenSystemShell(error);
@@ -187,7 +189,8 @@ int ProgramEntry() {
   Dispatcher dispatcher(widget, *shell, home, scaled, forcedScale.has_value());
   gui.PublishWith(dispatcher);
   OnMainWindowCreated(widget);
-  // The last weather shown, while the first refresh is on its way.
+  // The last weather shown, in the first frame; the first refresh starts once the window is
+  // on screen.
   weatherFreshness.keptPath = KeptWeatherPath(platform::StateFilePath());
   ShowKeptWeather(widget, weatherFreshness.keptPath, platform::WallClockMs());
   // Beyond the described start: what the user chose in an earlier run, and where the widget
@@ -204,7 +207,6 @@ int ProgramEntry() {
        {assets::BackgroundPicture(), assets::ShapePicture(), assets::AnimationPicture(),
         assets::BackgroundPicture2x(), assets::ShapePicture2x()})
     platform::GiveBackProgramPages(picture);
-  weatherRefresh.FinishWithin(kFirstWeatherWait);
   // The clock is right from the first frame; the timer's ticks follow on whole seconds.
   OnClockTick(widget);
   dispatcher.Publish();

@@ -389,6 +389,7 @@ class X11Shell final : public shell::front::ShellFront {
           CancelTimer(kMapCheckTimer);
           main_->Mapped();
           Views().Shown();
+          WindowShown();
         }
         Views().SetAllHidden(false);
         topMapped_ = true;
@@ -430,7 +431,12 @@ class X11Shell final : public shell::front::ShellFront {
   // Still not on screen: a window manager that has taken the window in decides when it shows
   // (another workspace, minimised); one that has not lost the request, which goes again.
   void CheckMapped() {
-    if (mappedOnce_ || !main_ || main_->Managed()) return;
+    if (mappedOnce_ || !main_) return;
+    if (main_->Managed()) {
+      // It shows when the window manager decides; the rest of the start need not wait.
+      WindowShown();
+      return;
+    }
     main_->Show();
     mapCheckMs_ = std::min(2 * mapCheckMs_, kLastMapCheckMs);
     SetTimerOnce(kMapCheckTimer, mapCheckMs_);
