@@ -15,6 +15,8 @@ void SetSource(cairo_t* cr, ui::Colour colour);
 void FillRect(cairo_t* cr, double x, double y, double w, double h, ui::Colour colour);
 // Draws an opaque frame with its top-left at (x, y).
 void DrawFrame(cairo_t* cr, const ui::Frame& frame, int x, int y);
+// The same from premultiplied ARGB rows held elsewhere (pixels of the program image).
+void DrawPixels(cairo_t* cr, const std::uint32_t* argb, int width, int height, int x, int y);
 // Shows a pixmap as the window's content: its background, so exposures redraw by themselves.
 void ShowAsBackground(Display* display, Window window, Pixmap pixmap);
 
