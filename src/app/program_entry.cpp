@@ -86,6 +86,9 @@ class Dispatcher : public shell::ShellEvents {
   void OnNetworkChanged() override { AfterNetworkChange(widget_); }
   void OnWindowShown() override {
     OnMainWindowShown(widget_);
+    // Window lists show the icon; the first frame does not need it.
+    if (auto icon = ui::DecodeWithAlpha(BytesOf(assets::AppIcon())))
+      shell_.SetIcon(icon->width, icon->height, icon->argb);
     Publish();
   }
   void Publish() { shell_.PublishState(StateSummary(widget_, shell_.AppliedAlpha())); }
@@ -177,9 +180,6 @@ int ProgramEntry() {
   // The clock's tick only redraws its labels: nobody needs it while the widget is hidden.
   shell->HoldTimerWhileHidden(controls.IndexOf(ui::name::kClockTimer));
 
-  if (auto icon = ui::DecodeWithAlpha(BytesOf(assets::AppIcon())))
-    shell->SetIcon(icon->width, icon->height, icon->argb);
-
   platform::Inet& web = *inet;
   PublishingGuiThread gui(*shell);
   BackgroundRefresh weatherRefresh(gui, [&web] { web.Abandon(); });
@@ -205,8 +205,14 @@ int ProgramEntry() {
   // (1.4 MB of them the astronaut) are not needed again.
   for (auto picture :
        {assets::BackgroundPicture(), assets::ShapePicture(), assets::AnimationPicture(),
-        assets::BackgroundPicture2x(), assets::ShapePicture2x()})
+        assets::BackgroundPicture2x(), assets::ShapePicture2x()}) {
+    // So are the renderings drawn ahead (the face alone is 0.45 MB at scale 1).
+    for (const assets::ReadyRendering& ready : assets::ReadyRenderings(picture))
+      platform::GiveBackProgramPages(
+          {reinterpret_cast<const std::uint8_t*>(ready.argb),
+           std::size_t(ready.width) * std::size_t(ready.height) * sizeof(std::uint32_t)});
     platform::GiveBackProgramPages(picture);
+  }
   // The clock is right from the first frame; the timer's ticks follow on whole seconds.
   OnClockTick(widget);
   dispatcher.Publish();
