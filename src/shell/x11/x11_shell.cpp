@@ -119,7 +119,8 @@ class X11Shell final : public shell::front::ShellFront {
     StartFront(*main_, model, window.scale, *controls_);
     controls_->MapAll();
     tooltip_ = std::make_unique<x11::Tooltip>(display_, *text_, window.scale);
-    menu_ = std::make_unique<x11::PopupMenu>(display_, atoms_, *text_, window.scale);
+    // The menu's windows are made when it first opens: the first frame has no use for them.
+    scale_ = window.scale;
     main_->SetAutomationText(shell::front::AutomationText::FocusName, "");
     fullscreen_ = std::make_unique<x11::FullscreenWatch>(display_, atoms_, main_->Id());
     StepAsideIfFullscreen();
@@ -267,6 +268,7 @@ class X11Shell final : public shell::front::ShellFront {
   void OpenMenu(int rootX, int rootY, Time time, bool byPress) {
     tooltip_->Hide();
     main_->SetAutomationText(shell::front::AutomationText::Note, "");
+    if (!menu_) menu_ = std::make_unique<x11::PopupMenu>(display_, atoms_, *text_, scale_);
     menu_->Open(rootX, rootY, Monitors(), MenuChecks(), time, byPress);
   }
 
@@ -495,7 +497,8 @@ class X11Shell final : public shell::front::ShellFront {
   std::unique_ptr<x11::MainWindow> main_;
   std::unique_ptr<x11::ControlWindows> controls_;
   std::unique_ptr<x11::Tooltip> tooltip_;
-  std::unique_ptr<x11::PopupMenu> menu_;
+  std::unique_ptr<x11::PopupMenu> menu_;  // made when it first opens
+  double scale_ = 1;                      // the window's, for the menu
   x11::TimerWake wake_;
   x11::PostedWork posted_;
   x11::NetworkWatch network_;
