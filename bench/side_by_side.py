@@ -6,9 +6,10 @@
       temporary folder), each alone on the display, in alternating rounds of SECONDS;
   (b) the X server's CPU in the same rounds (one program on the display at a time, so the
       server's time in a round is that program's);
-  (c) exec to mapped (the window manager's frame mapped on the root), median of five starts,
-      alternating with `xclock -update 1` and conky (the configuration of (d)), and the CPU
-      each spent up to its map (all threads, read as the map is seen);
+  (c) exec to mapped (the window manager's frame mapped on the root), median of STARTS starts,
+      alternating with `xclock -update 1` and conky (the configuration of (d)), the order
+      turning every round, and the CPU each spent up to its map (all threads, read as the map
+      is seen);
   (d) PSS (smaps_rollup) of the widget, conky (a small configuration showing the time with
       seconds, written here) and `xclock -update 1`, the three running together for 20 s.
 
@@ -17,7 +18,7 @@ page and a PNG icon), so its start-up exchange really goes through the TLS stack
 goes to a temporary folder.
 
 Usage: DESKWATCH_BIN=build/release/src/app/deskwatch python3 bench/side_by_side.py
-           [SECONDS (40) [ROUNDS (2) [WARMUP (5)]]]
+           [SECONDS (40) [ROUNDS (2) [WARMUP (5) [STARTS (5)]]]]
 (bench/peers.sh installs the peers, builds the widget when DESKWATCH_BIN is unset, and runs
 this.) Prints markdown tables.
 """
@@ -90,6 +91,7 @@ def main():
     seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 40.0
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 2
     warmup = float(sys.argv[3]) if len(sys.argv) > 3 else 5.0
+    start_rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
     binary = os.path.abspath(os.environ.get(
         "DESKWATCH_BIN", os.path.join(ROOT, "build", "release", "src", "app", "deskwatch")))
     clean = Cleanups()
@@ -137,8 +139,9 @@ def main():
                     ("conky", conky, {"HOME": tmp}))
         starts = {name: [] for name, *_ in starters}
         start_cpu = {name: [] for name, *_ in starters}
-        for _ in range(5):
-            for name, argv, env in starters:
+        for r in range(start_rounds):
+            # The order turns every round: no program always starts right after the same one.
+            for name, argv, env in starters[r % 3:] + starters[:r % 3]:
                 time.sleep(0.5)
                 t0 = time.monotonic()
                 p = quiet_spawn(desk, argv, env)
@@ -192,6 +195,7 @@ def report(seconds, rounds, warmup, display, cpu, xcpu, starts, start_cpu, pss, 
     w_map, x_map = statistics.median(starts["deskwatch"]), statistics.median(starts["xclock"])
     c_map = statistics.median(starts["conky"])
     w_cpu0, c_cpu0 = statistics.median(start_cpu["deskwatch"]), statistics.median(start_cpu["conky"])
+    n = len(starts["deskwatch"])
     print()
     print("| figure | deskwatch | peer, same run | ratio | target |")
     print("|---|---|---|---|---|")
@@ -201,15 +205,15 @@ def report(seconds, rounds, warmup, display, cpu, xcpu, starts, start_cpu, pss, 
          1.0),
         ("X server CPU in the same rounds", "%.0f ms/min" % w_x, "%.0f ms/min" % g_x,
          ratio(w_x, g_x), 1.1),
-        ("exec to mapped, median of 5, alternating", "%.1f ms" % w_map,
+        ("exec to mapped, median of %d, alternating" % n, "%.1f ms" % w_map,
          "xclock -update 1: %.1f ms" % x_map, ratio(w_map, x_map), 1.2),
-        ("exec to mapped, median of 5, alternating", "%.1f ms" % w_map, "conky: %.1f ms" % c_map,
-         ratio(w_map, c_map), 1.2),
-        ("CPU to the map, all threads, median of 5", "%.1f ms" % w_cpu0,
+        ("exec to mapped, median of %d, alternating" % n, "%.1f ms" % w_map,
+         "conky: %.1f ms" % c_map, ratio(w_map, c_map), 1.2),
+        ("CPU to the map, all threads, median of %d" % n, "%.1f ms" % w_cpu0,
          "conky: %.1f ms" % c_cpu0, ratio(w_cpu0, c_cpu0), 1.5),
         ("PSS, the three running together for 20 s", "%.1f MB" % (pss["deskwatch"] / 1024),
          "conky: %.1f MB (xclock %.1f MB)" % (pss["conky"] / 1024, pss["xclock"] / 1024),
-         ratio(pss["deskwatch"], pss["conky"]), 2.0),
+         ratio(pss["deskwatch"], pss["conky"]), 1.4),
     ]
     for name, ours, peer, r, target in rows:
         print("| %s | %s | %s | %.2fx | <= %.1fx %s |" % (name, ours, peer, r, target,

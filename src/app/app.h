@@ -24,6 +24,9 @@ inline ByteSet BytesOf(std::span<const std::uint8_t> bytes) {
 // window is first shown.
 void OnMainWindowCreated(Widget& widget);
 
+// The main window is first on screen: the first weather refresh starts.
+void OnMainWindowShown(Widget& widget);
+
 // The weather timer's periodic event.
 void OnWeatherTick(Widget& widget);
 

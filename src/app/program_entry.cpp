@@ -86,6 +86,13 @@ class Dispatcher : public shell::ShellEvents {
     Publish();
   }
   void OnNetworkChanged() override { AfterNetworkChange(widget_); }
+  void OnWindowShown() override {
+    OnMainWindowShown(widget_);
+    // Window lists show the icon; the first frame does not need it.
+    if (auto icon = ui::DecodeWithAlpha(BytesOf(assets::AppIcon())))
+      shell_.SetIcon(icon->width, icon->height, icon->argb);
+    Publish();
+  }
   void Publish() {
     shell_.PublishState(StateSummary(widget_, shell_.AppliedAlpha(), shell_.ShownLook()));
   }
@@ -137,9 +144,6 @@ class PublishingGuiThread : public shell::GuiThread {
   Dispatcher* dispatcher_ = nullptr;
 };
 
-// The window shows once the first refresh has ended, weather and all, or after this long
-// without it; a later answer fills the weather in.
-constexpr std::chrono::milliseconds kFirstWeatherWait{1000};
 // How long the end of the program lets an abandoned exchange take to notice.
 constexpr std::chrono::milliseconds kExchangeEndGrace{500};
 
@@ -149,7 +153,8 @@ Settings g_settings;
 }  // namespace
 
 int ProgramEntry() {
-  // The web backend's library loads on another core while the window is built.
+  // Nothing of the web is started yet: its helper or library comes with the first refresh,
+  // after the window is on screen.
   std::unique_ptr<platform::Inet> inet = MakeSystemInet();
   std::string error;
   std::unique_ptr<shell::Shell> shell = OpenSystemShell(error);
@@ -182,9 +187,6 @@ int ProgramEntry() {
   // The clock's tick only redraws its labels: nobody needs it while the widget is hidden.
   shell->HoldTimerWhileHidden(controls.IndexOf(ui::name::kClockTimer));
 
-  if (auto icon = ui::DecodeWithAlpha(BytesOf(assets::AppIcon())))
-    shell->SetIcon(icon->width, icon->height, icon->argb);
-
   platform::Inet& web = *inet;
   PublishingGuiThread gui(*shell);
   BackgroundRefresh weatherRefresh(gui, [&web] { web.Abandon(); });
@@ -195,7 +197,8 @@ int ProgramEntry() {
   LookKeeper looks(*shell, gui, scaled);
   dispatcher.KeepLooksWith(looks);
   OnMainWindowCreated(widget);
-  // The last weather shown, while the first refresh is on its way.
+  // The last weather shown, in the first frame; the first refresh starts once the window is
+  // on screen.
   weatherFreshness.keptPath = KeptWeatherPath(platform::StateFilePath());
   ShowKeptWeather(widget, weatherFreshness.keptPath, platform::WallClockMs());
   // Beyond the described start: what the user chose in an earlier run, and where the widget
@@ -211,9 +214,14 @@ int ProgramEntry() {
   // (1.4 MB of them the astronaut) are not needed again.
   for (auto picture :
        {assets::BackgroundPicture(), assets::ShapePicture(), assets::AnimationPicture(),
-        assets::BackgroundPicture2x(), assets::ShapePicture2x()})
+        assets::BackgroundPicture2x(), assets::ShapePicture2x()}) {
+    // So are the renderings drawn ahead (the face alone is 0.45 MB at scale 1).
+    for (const assets::ReadyRendering& ready : assets::ReadyRenderings(picture))
+      platform::GiveBackProgramPages(
+          {reinterpret_cast<const std::uint8_t*>(ready.argb),
+           std::size_t(ready.width) * std::size_t(ready.height) * sizeof(std::uint32_t)});
     platform::GiveBackProgramPages(picture);
-  weatherRefresh.FinishWithin(kFirstWeatherWait);
+  }
   // The clock is right from the first frame; the timer's ticks follow on whole seconds.
   OnClockTick(widget);
   dispatcher.Publish();

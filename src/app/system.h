@@ -12,7 +12,7 @@ namespace dw {
 
 // The window system's shell; null, with a one-line reason in `error`, when there is none.
 std::unique_ptr<shell::Shell> OpenSystemShell(std::string& error);
-// The web backend; its library may still be loading on another core when this returns.
+// The web backend; it starts nothing (no helper, no library) before its first exchange.
 std::unique_ptr<platform::Inet> MakeSystemInet();
 
 }  // namespace dw

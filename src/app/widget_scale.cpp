@@ -33,6 +33,15 @@ bool WidgetScale::ChangeTo(double scale, Widget& widget) {
 }
 
 void ApplyWindowShape(Widget& widget) {
+  // At scale 1 and 2 the shape was cut at build time: no picture to decode.
+  const int step = widget.scale == 1.0 ? 1 : widget.scale == 2.0 ? 2 : 0;
+  if (const auto runs = assets::ReadyShape(step); !runs.empty()) {
+    std::vector<shell::ShapeRect> rects;
+    rects.reserve(runs.size());
+    for (const assets::ShapeRun& run : runs) rects.push_back({run.x, run.y, run.width, 1});
+    widget.desktop.SetWindowShape(rects);
+    return;
+  }
   // A scaled window takes its shape from the larger rendering, reduced to the window's size.
   if (widget.scale > 1.0) {
     const int side = ui::Scaled(ui::kShapeSide, widget.scale);

@@ -21,8 +21,6 @@ constexpr int kMinuteMs = 60000;
 void OnMainWindowCreated(Widget& widget) {
   using namespace ui;
   ControlModel& c = widget.controls;
-  // The first weather comes in the background: the window does not wait for a server.
-  StartWeatherRefresh(widget);
   ShowFreshness(widget);  // no weather yet, and why
   c.WriteProperty(name::kClockTimer, prop::kTimerPeriod, std::int64_t{kClockPeriodMs});
   ApplyWindowShape(widget);
@@ -41,6 +39,12 @@ void OnMainWindowCreated(Widget& widget) {
   c.WriteProperty(name::kCreditTop, prop::kLabelBackground, std::int64_t{kRing});
   c.WriteProperty(name::kCreditTop, prop::kLabelTextColour, std::int64_t{kFace});
   c.WriteProperty(name::kWeatherIcon, prop::kPicBackground, std::int64_t{kFace});
+}
+
+void OnMainWindowShown(Widget& widget) {
+  // The first weather is fetched once the window is on screen, in the background: neither
+  // the network helper nor a server stands between the start and the first frame.
+  StartWeatherRefresh(widget);
 }
 
 void OnWeatherTick(Widget& widget) {

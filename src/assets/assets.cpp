@@ -1,7 +1,9 @@
 // Views of the embedded pictures; the byte arrays are generated from assets/ at build time.
 #include "assets/assets.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace dw::assets {
 namespace data {
@@ -27,6 +29,9 @@ extern const std::uint8_t kCoverage[];
 extern const std::size_t kCoverageSize;
 extern const std::uint8_t kCoverage2x[];
 extern const std::size_t kCoverage2xSize;
+extern const ReadyRendering kReadyRenderings[];
+extern const std::size_t kReadyRenderingCount;
+extern const std::span<const ShapeRun> kReadyShapes[2];
 }  // namespace data
 
 std::span<const std::uint8_t> BackgroundPicture() {
@@ -63,6 +68,30 @@ std::span<const std::uint8_t> CoveragePicture() {
 }
 std::span<const std::uint8_t> CoveragePicture2x() {
   return {data::kCoverage2x, data::kCoverage2xSize};
+}
+
+std::span<const ReadyRendering> ReadyRenderings(std::span<const std::uint8_t> picture) {
+  // The same order as the renderings' picture numbers.
+  const std::span<const std::uint8_t> own[] = {BackgroundPicture(), BackgroundPicture2x(),
+                                               AnimationPicture()};
+  int which = -1;
+  for (int i = 0; i < 3 && which < 0; ++i)
+    if (picture.size() == own[i].size() &&
+        (picture.data() == own[i].data() ||
+         std::memcmp(picture.data(), own[i].data(), picture.size()) == 0))
+      which = i;
+  if (which < 0) return {};
+  const std::span<const ReadyRendering> all(data::kReadyRenderings, data::kReadyRenderingCount);
+  const auto first = std::find_if(all.begin(), all.end(),
+                                  [&](const ReadyRendering& r) { return r.picture == which; });
+  const auto last =
+      std::find_if(first, all.end(), [&](const ReadyRendering& r) { return r.picture != which; });
+  return {first, last};
+}
+
+std::span<const ShapeRun> ReadyShape(int step) {
+  if (step < 1 || step > 2) return {};
+  return data::kReadyShapes[step - 1];
 }
 
 }  // namespace dw::assets

@@ -1,6 +1,7 @@
 // The three pictures of the widget, compiled into the program from assets/.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -23,5 +24,27 @@ std::span<const std::uint8_t> LcdDigitMasks();
 // picture: the anti-aliased edge where the desktop composites.
 std::span<const std::uint8_t> CoveragePicture();    // 340 × 340
 std::span<const std::uint8_t> CoveragePicture2x();  // 680 × 680
+
+// One of the program's pictures drawn at build time as the first frame draws it, so the start
+// decodes no file: the face at the window's client size, the astronaut's first frame at its
+// box's size, each at scale 1 and 2.
+struct ReadyRendering {
+  int picture;                      // which: an index the lookup below knows
+  int naturalWidth, naturalHeight;  // the file's own size
+  int width, height;                // the size it is drawn at
+  std::uint32_t backdrop;           // the colour its transparency was mixed with (COLORREF)
+  const std::uint32_t* argb;        // premultiplied ARGB rows, width × height
+};
+// The renderings of `picture` when it is one of the program's own pictures (its bytes, not
+// only its address: callers hold copies); none otherwise, or in a build without them.
+std::span<const ReadyRendering> ReadyRenderings(std::span<const std::uint8_t> picture);
+
+// One row run of the window's shape (one pixel high).
+struct ShapeRun {
+  int x, y, width;
+};
+// The window's shape cut at build time for scale 1 or 2 (`step`), as the shape pictures give
+// it; none for any other step, or in a build without them.
+std::span<const ShapeRun> ReadyShape(int step);
 
 }  // namespace dw::assets

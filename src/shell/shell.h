@@ -43,6 +43,9 @@ class ShellEvents {
   virtual void OnClockChanged(bool /*resumed*/) {}
   // The system's network changed: an address or a route came or went.
   virtual void OnNetworkChanged() {}
+  // Once, when the main window is first on screen (or the window manager has taken it in
+  // and keeps it from showing for now): work the first frame does not need starts here.
+  virtual void OnWindowShown() {}
 };
 
 class Shell : public Desktop, public GuiThread {

@@ -82,8 +82,13 @@ TEST(CreatedHandler, RunsItsStepsInOrderAndStartsTheWeatherTimer) {
   Fixture f;
   OnMainWindowCreated(f.widget);
   Log steps = f.log;
-  // The weather refresh was started, in the background: the handler did not wait for it.
+  // Nothing of the web before the window is on screen.
+  EXPECT_FALSE(f.weatherRefresh.Running());
+  EXPECT_EQ(f.inet.opens.load(), 0);
+  // Shown, the first refresh starts, in the background: the handler does not wait for it.
   // When it ends, failed, only the weather controls' tips change.
+  OnMainWindowShown(f.widget);
+  EXPECT_EQ(f.log, steps);
   ASSERT_TRUE(f.weatherRefresh.FinishWithin(std::chrono::seconds(10)));
   EXPECT_GE(f.inet.opens.load(), 1);
   const Log tips = {"标签_天气1 1000", "标签_实时 1000", "标签_天气2 1000", "图片框2 1000"};

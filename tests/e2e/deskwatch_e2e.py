@@ -474,6 +474,14 @@ class Widget:
         x, y, w, h = self.control_rect(name)
         return (x + w // 2, y + h // 2)
 
+    def wait_first_refresh(self, timeout=30):
+        """Waits until the first weather refresh, which starts once the window is on screen,
+        has ended (fetched or failed): the weather's tip no longer says it is on its way.
+        A start that shows kept weather says nothing of the kind: wait for what you expect."""
+        ended = self.wait_for(lambda: self.tip("标签_天气1") != "尚无天气:正在获取…", timeout, 0.05)
+        if not ended:
+            raise RuntimeError("the first weather refresh did not end within %g s" % timeout)
+
     def wait_for(self, predicate, timeout=5.0, interval=0.05):
         deadline = time.monotonic() + timeout
         value = predicate()

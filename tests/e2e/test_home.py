@@ -125,7 +125,11 @@ class Home(unittest.TestCase):
         self.assertEqual(w.prop("_NET_WM_DESKTOP"), "4294967295")
         self.assertEqual(w.prop("_NET_WM_NAME"), "deskwatch")
         self.assertEqual(w.prop("WM_NAME"), "deskwatch")
-        icon = self.desk.run("xprop", "-id", str(w.window), "-notype", "32c", "_NET_WM_ICON")
+        # The icon comes once the window is on screen: the first frame does not need it.
+        read = lambda: self.desk.run("xprop", "-id", str(w.window), "-notype", "32c",
+                                     "_NET_WM_ICON", check=False)
+        self.assertTrue(w.wait_for(lambda: "=" in read(), 5), read())
+        icon = read()
         values = [int(v) for v in icon.split("=", 1)[1].replace(",", " ").split()]
         self.assertEqual(values[:2], [48, 48])
         self.assertEqual(len(values), 2 + 48 * 48)

@@ -15,8 +15,7 @@ from weather_server import WeatherServer  # noqa: E402
 
 LAYOUT_WEATHER = {"标签_天气1": "NN℃", "标签_实时": "NNNN", "标签_天气2": "N°△\r\nN°△"}
 NORMAL_WEATHER = {"标签_天气1": "7℃", "标签_实时": "晴多云", "标签_天气2": "3°△\r\n-5°▽"}
-# The window shows after at most a second of waiting for the first weather; start-up itself
-# and a busy machine add to that.
+# The window shows at once, the first weather after it; a busy machine adds to start-up.
 SHOWN_WITHIN = 1.0 + 2.0
 SLOW = 4  # seconds the slow server waits before each answer
 

@@ -25,6 +25,7 @@ class WeatherTest(unittest.TestCase):
     def test_normal_page_is_shown_with_its_icon(self):
         srv = WeatherServer.start(self, self.desk.tmp, "normal.html")
         w = self.desk.start_widget(**srv.widget_args())
+        w.wait_first_refresh()
         self.assertEqual(w.text("标签_天气1"), "7℃")
         self.assertEqual(w.text("标签_实时"), "晴多云")
         self.assertEqual(w.text("标签_天气2"), "3°△\r\n-5°▽")
@@ -50,12 +51,14 @@ class WeatherTest(unittest.TestCase):
     def test_jpeg_icon_is_shown(self):
         srv = WeatherServer.start(self, self.desk.tmp, "normal.html", icon="/rain.jpg")
         w = self.desk.start_widget(**srv.widget_args())
+        w.wait_first_refresh()
         self.assertTrue(near(self.icon_centre(w), (0x20, 0x60, 0xD0), 12), self.icon_centre(w))
 
     def test_animated_gif_icon_plays(self):
         # Two frames of 200 ms: red, then green.
         srv = WeatherServer.start(self, self.desk.tmp, "normal.html", icon="/blink.gif")
         w = self.desk.start_widget(**srv.widget_args())
+        w.wait_first_refresh()
         seen = set()
         deadline = time.monotonic() + 5
         while time.monotonic() < deadline and len(seen) < 2:
@@ -70,6 +73,7 @@ class WeatherTest(unittest.TestCase):
     def test_verification_page_changes_nothing_and_fetches_no_icon(self):
         srv = WeatherServer.start(self, self.desk.tmp, "verification.html")
         w = self.desk.start_widget(**srv.widget_args())
+        w.wait_first_refresh()
         self.assertEqual(w.text("标签_天气1"), "NN℃")
         self.assertEqual(w.text("标签_实时"), "NNNN")
         self.assertEqual(len(srv.requests()), 1)
@@ -80,6 +84,7 @@ class WeatherTest(unittest.TestCase):
         started = time.monotonic()
         w = self.desk.start_widget(**srv.widget_args())
         self.assertLess(time.monotonic() - started, 5)
+        w.wait_first_refresh()
         self.assertEqual(w.text("标签_天气1"), "NN℃")
         self.assertEqual(w.text("标签_天气2"), "N°△\r\nN°△")
         # The clock runs regardless.

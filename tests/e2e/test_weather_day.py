@@ -54,7 +54,9 @@ class WeatherDayTest(unittest.TestCase):
                         "FAKETIME_NO_CACHE": "1", "DONT_FAKE_MONOTONIC": "1",
                         "ASAN_OPTIONS": (asan + ":" if asan else "") +
                         "verify_asan_link_order=0"})
-        return self.desk.start_widget(env=env, search_host=srv.host())
+        w = self.desk.start_widget(env=env, search_host=srv.host())
+        w.wait_first_refresh()
+        return w
 
     def move_clock(self, seconds):
         """The widget's wall clock runs `seconds` ahead of the real one from now on."""

@@ -3,8 +3,8 @@ that every case shares (the widget still runs, its clock moves, its memory stays
 the weather labels keep what they had, and Esc still ends it with 0).
 
 The widget runs with short network time-outs, so a case that holds its refresh costs
-seconds, not minutes. The window waits at most a second for the first weather, so however
-the first answer misbehaves, the window shows within that second (plus start-up).
+seconds, not minutes. The window shows before the first refresh starts, so however the first
+answer misbehaves, the window shows within a second (plus a loaded machine's slack).
 """
 
 import os
@@ -28,7 +28,7 @@ NET_ENV = {"DESKWATCH_NET_CONNECT_SECONDS": str(CONNECT),
            "DESKWATCH_NET_STALL_SECONDS": str(STALL),
            "DESKWATCH_NET_TOTAL_SECONDS": str(TOTAL)}
 SLACK = 3.0  # start-up, a loaded machine and the polling interval
-FIRST_WEATHER_WAIT = 1.0  # the longest the window waits for the first weather
+SHOWS_WITHIN = 1.0  # the window waits for no answer: start-up alone
 
 # The weather labels as the layout gives them, and as the normal fixture page fills them.
 LAYOUT_WEATHER = {"标签_天气1": "NN℃", "标签_实时": "NNNN", "标签_天气2": "N°△\r\nN°△"}

@@ -31,6 +31,7 @@ class BadContentTest(Checks, unittest.TestCase):
         w = self.desk.start_widget(search_host=srv.host(), env=srv.widget_env())
         self.assertMappedWithin(w, mapped_within)
         self.assertClockMoves(w)
+        w.wait_first_refresh()
         self.assertMemoryBounded(w, RSS_LIMIT_MB)
         return srv, w
 

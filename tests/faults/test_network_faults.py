@@ -13,7 +13,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from faults_support import (CONNECT, FIRST_WEATHER_WAIT, LAYOUT_WEATHER, SLACK,  # noqa: E402
+from faults_support import (CONNECT, SHOWS_WITHIN, LAYOUT_WEATHER, SLACK,  # noqa: E402
                             STALL, TOTAL, Checks, Desktop, FaultServer, GarbageServer,
                             closed_port)
 
@@ -28,7 +28,7 @@ class NetworkFaultTest(Checks, unittest.TestCase):
 
     def run_case(self, host, env, bound, why):
         w = self.desk.start_widget(search_host=host, env=env, timeout=bound + 20)
-        self.assertMappedWithin(w, FIRST_WEATHER_WAIT)
+        self.assertMappedWithin(w, SHOWS_WITHIN)
         self.assertClockMoves(w, 1.5)  # every second, while the exchange goes on
         self.assertWeather(w, LAYOUT_WEATHER)
         # Once the attempt has failed, the weather's tip says why there is no weather.

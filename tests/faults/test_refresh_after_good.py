@@ -27,6 +27,7 @@ class RefreshAfterGoodTest(Checks, unittest.TestCase):
         desk = Desktop.start(self)
         srv = FaultServer.start(self, desk.tmp)
         w = desk.start_widget(search_host=srv.host(), env=srv.widget_env())
+        w.wait_first_refresh()
         self.assertWeather(w, NORMAL_WEATHER)
         self.assertEqual(len(srv.gets()), 2)
         # Past the first tick: until then the seconds label shows the layout's "59".

@@ -49,6 +49,7 @@ struct Recorder final : ShellEvents {
   }
   void OnNetworkChanged() override { log.push_back("network"); }
   void OnClockChanged(bool) override { log.push_back("clock"); }
+  void OnWindowShown() override { log.push_back("shown"); }
 };
 
 struct FakeMain final : MainWindowPort {
@@ -97,8 +98,10 @@ class FakeShell final : public ShellFront {
   using ShellFront::NetworkNews;
   using ShellFront::PointerOver;
   using ShellFront::PressSeen;
+  using ShellFront::SetEvents;
   using ShellFront::SetUnseen;
   using ShellFront::Views;
+  using ShellFront::WindowShown;
 
   bool CreateMainWindow(ui::ControlModel&, const ui::WindowRecord&, const ByteSet&) override {
     return true;
@@ -213,6 +216,32 @@ TEST_F(Front, TheWakeUpRunsOnceAndANetworkBurstIsToldOnceSettled) {
   EXPECT_EQ(woken, 1);
   shell.ClockWasSet(false);
   EXPECT_THAT(events.log, ElementsAre("network", "clock"));
+}
+
+// The program hears once that the window is on screen; a port that shows it before its loop
+// runs (Windows) has it told as soon as the events are wired.
+TEST_F(Front, TheFirstShowIsToldOnceEvenWhenItCameBeforeTheLoop) {
+  struct Case {
+    bool beforeLoop;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    Clock* own = nullptr;
+    FakeShell port(own);
+    Recorder heard;
+    port.Start(model, windows, heard);
+    if (c.beforeLoop) {
+      port.SetEvents(nullptr);
+      port.WindowShown();
+      EXPECT_TRUE(heard.log.empty());
+      port.SetEvents(&heard);
+    } else {
+      port.WindowShown();
+    }
+    port.WindowShown();  // mapped again, or the check for a lost map: not a first show
+    port.SetEvents(nullptr);
+    port.SetEvents(&heard);  // the loop run again
+    EXPECT_THAT(heard.log, ElementsAre("shown")) << "before the loop: " << c.beforeLoop;
+  }
 }
 
 }  // namespace

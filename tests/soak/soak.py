@@ -88,6 +88,7 @@ def main():
                     "DESKWATCH_NET_STALL_SECONDS": str(STALL),
                     "DESKWATCH_NET_TOTAL_SECONDS": str(TOTAL)})
         w = desk.start_widget(search_host=srv.host(), env=env)
+        w.wait_first_refresh()
         pid = w.proc.pid
         if {n: w.text(n) for n in NORMAL_WEATHER} != NORMAL_WEATHER:
             failures.append("the first refresh did not show the good page")

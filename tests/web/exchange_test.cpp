@@ -268,8 +268,9 @@ TEST(NetworkHelper, CrashingHangingOrBabblingHelpersGiveQuietFailuresAndLeaveNoC
   std::filesystem::remove_all(dir);
 }
 
-// A helper that has answered takes the next exchange at once (the icon after the page), ends
-// once it has been idle a moment, and the exchange after that starts a new one.
+// No helper runs before the first exchange (the window comes first); a helper that has
+// answered takes the next exchange at once (the icon after the page), ends once it has been
+// idle a moment, and the exchange after that starts a new one.
 TEST(NetworkHelper, AnAnsweredHelperServesTheNextExchangeThenEndsWhenIdle) {
   auto inet = platform::MakeCurlInet(DESKWATCH_NET_HELPER);
   const auto helpers = [] {
@@ -279,12 +280,14 @@ TEST(NetworkHelper, AnAnsweredHelperServesTheNextExchangeThenEndsWhenIdle) {
         pids.insert(stat.substr(0, stat.find(' ')));
     return pids;
   };
-  const std::set<std::string> ahead = helpers();
-  EXPECT_EQ(ahead.size(), 1u);  // started before the first exchange
+  EXPECT_TRUE(helpers().empty());
+  std::set<std::string> first;
   for (int i = 0; i < 2; ++i) {
     EXPECT_TRUE(HttpRequest(*inet, "https://127.0.0.1:9/s").empty());
     EXPECT_EQ(inet->LastFailure().reason, platform::InetFailure::CannotConnect);
-    EXPECT_EQ(helpers(), ahead) << "exchange " << i;
+    if (i == 0) first = helpers();
+    EXPECT_EQ(first.size(), 1u);
+    EXPECT_EQ(helpers(), first) << "exchange " << i;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   EXPECT_TRUE(ChildrenOfThisProcess().empty());
@@ -292,7 +295,7 @@ TEST(NetworkHelper, AnAnsweredHelperServesTheNextExchangeThenEndsWhenIdle) {
   EXPECT_EQ(inet->LastFailure().reason, platform::InetFailure::CannotConnect);
   const std::set<std::string> next = helpers();
   EXPECT_EQ(next.size(), 1u);
-  EXPECT_NE(next, ahead);
+  EXPECT_NE(next, first);
   inet.reset();
   EXPECT_TRUE(ChildrenOfThisProcess().empty());
 }

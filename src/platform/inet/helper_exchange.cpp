@@ -83,11 +83,7 @@ Received ReceiveRecord(int fd, std::string& out, std::size_t cap,
 
 }  // namespace
 
-HelperExchanges::HelperExchanges(std::string helperPath) : helperPath_(std::move(helperPath)) {
-  ahead_ = Spawn();
-  std::lock_guard<std::mutex> guard(mutex_);
-  if (ahead_.pid > 0) running_.insert(ahead_.pid);
-}
+HelperExchanges::HelperExchanges(std::string helperPath) : helperPath_(std::move(helperPath)) {}
 
 HelperExchanges::~HelperExchanges() {
   Abort();
@@ -161,9 +157,7 @@ ExchangeResult HelperExchanges::Perform(const ExchangeRequest& request) {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     if (aborted_) return Failed(InetFailure::Abandoned, "");
-    if (ahead_.pid > 0) {
-      std::swap(child, ahead_);
-    } else if (idle_.pid > 0) {
+    if (idle_.pid > 0) {
       std::swap(child, idle_);
       ++idleGeneration_;
       idleChanged_.notify_all();
@@ -262,20 +256,17 @@ void HelperExchanges::JoinRetiring() {
 }
 
 void HelperExchanges::Abort() {
-  Child ahead, idle;
+  Child idle;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     aborted_ = true;
     for (pid_t pid : running_) kill(pid, SIGKILL);
-    std::swap(ahead, ahead_);
     std::swap(idle, idle_);
     ++idleGeneration_;
     idleChanged_.notify_all();
-    running_.erase(ahead.pid);
     running_.erase(idle.pid);
   }
-  // The helpers no exchange is using are this object's to wait for.
-  Reap(ahead);
+  // The helper no exchange is using is this object's to wait for.
   Reap(idle);
   JoinRetiring();
 }

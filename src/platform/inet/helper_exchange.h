@@ -1,10 +1,9 @@
 // Exchanges run in the network helper (deskwatch-net), so the widget itself never maps
-// libcurl and the TLS stack behind it. One helper is started ahead, when the runner is made,
-// so that its libraries load while the widget builds its window; it takes the first
-// exchange. A helper that has answered stays a moment for the next exchange (the weather's
-// icon follows its page at once), then it is told to end; the next refresh starts a new
-// one. The cookies of the platform store travel through the widget from one helper to the
-// next.
+// libcurl and the TLS stack behind it. The first exchange starts the first helper: nothing
+// of the network loads while the widget builds and shows its window. A helper that has
+// answered stays a moment for the next exchange (the weather's icon follows its page at
+// once), then it is told to end; the next refresh starts a new one. The cookies of the platform
+// store travel through the widget from one helper to the next.
 //
 // A helper that crashes, answers nonsense or more than the cap allows, or outlives the
 // exchange's time-outs gives a failed exchange, as a broken connection would; every helper
@@ -56,7 +55,6 @@ class HelperExchanges {
   std::condition_variable idleChanged_;
   bool aborted_ = false;
   std::set<pid_t> running_;  // every helper not yet waited for: Abort ends them
-  Child ahead_;              // started before it is needed; -1 once taken
   Child idle_;               // answered, waiting for the next exchange
   unsigned long idleGeneration_ = 0;
   CarriedCookies cookies_;

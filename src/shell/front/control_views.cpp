@@ -1,5 +1,6 @@
 #include "shell/front/control_views.h"
 
+#include "assets/assets.h"
 #include "platform/codepage.h"
 #include "shell/front/look_table.h"
 #include "ui/interaction/drawn_signature.h"
@@ -217,6 +218,22 @@ void ControlViews::LoadPicture(int control) {
   const ByteSet& bytes = model_.Picture(control);
   const ui::Colour backdrop = ShownBackground(control);
   if (bytes.empty()) return;
+  // The program's own animation has its first frame drawn ahead, at the box sizes it ships for.
+  for (const assets::ReadyRendering& ready : assets::ReadyRenderings(bytes)) {
+    const ui::Rect place =
+        ui::PictureRect(r.displayMode, r.width, r.height, ready.naturalWidth, ready.naturalHeight);
+    if (ready.backdrop != backdrop || place.width != ready.width || place.height != ready.height)
+      continue;
+    v.place = place;
+    v.still = ui::Frame{ready.width, ready.height,
+                        std::vector<std::uint32_t>(
+                            ready.argb, ready.argb + std::size_t(ready.width) * ready.height)};
+    if (ui::SniffPicture(bytes) == ui::PictureFormat::Gif) {
+      v.animation = model_.SharedPicture(control);
+      if (shown_) StartPlayer(control);
+    }
+    return;
+  }
   std::optional<ui::Frame> first;
   bool animated = false;
   if (ui::SniffPicture(bytes) == ui::PictureFormat::Gif) {

@@ -110,6 +110,20 @@ void ShellFront::OnPropertyChanged(int control, int number) {
   if (views_) views_->PropertyChanged(control, number);
 }
 
+void ShellFront::SetEvents(ShellEvents* events) {
+  events_ = events;
+  if (events_ && firstShow_ == FirstShow::Pending) {
+    firstShow_ = FirstShow::Told;
+    events_->OnWindowShown();
+  }
+}
+
+void ShellFront::WindowShown() {
+  if (firstShow_ != FirstShow::NotYet) return;
+  firstShow_ = FirstShow::Pending;
+  SetEvents(events_);
+}
+
 void ShellFront::PublishState(const std::string& utf8) {
   // The controls' texts first: whoever sees the new state then finds them current too.
   if (views_) views_->PublishTexts();

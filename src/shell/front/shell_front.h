@@ -22,6 +22,8 @@
 //   - Tell the front what the user can see: SetUnseen() (unmapped, covered, minimised,
 //     locked) holds the timers that only refresh the face; the views' SetAllHidden,
 //     SetObscured and SetOutOfSight pause painting and animation.
+//   - Call WindowShown() when the main window is first on screen (or the window manager has
+//     taken it in and shows it later): the program's start goes on from there.
 //   - Tell NetworkNews() when the system's network changes (any burst; the program hears
 //     once it settles).
 //   - Do what the actions ask of the system: StartDrag, ShowTip / HideTip (the tip, and the
@@ -89,7 +91,8 @@ class ShellFront : public Shell, public ui::ControlObserver {
   const ui::ControlModel& Model() const { return *model_; }
   const ui::MenuChecks& MenuChecks() const { return menuChecks_; }
   ShellEvents* Events() const { return events_; }
-  void SetEvents(ShellEvents* events) { events_ = events; }
+  // A window first shown before the loop ran is told of as the loop starts.
+  void SetEvents(ShellEvents* events);
 
   // Carries out the interaction's actions, in order, while the shell runs.
   void Execute(const ui::Actions& actions);
@@ -118,6 +121,9 @@ class ShellFront : public Shell, public ui::ControlObserver {
   void SetUnseen(bool unseen);
   // The system's network changed; the program hears of it once the burst has settled.
   void NetworkNews();
+  // The main window is on screen (or taken in by the window manager) for the first time;
+  // the program hears of it once, as soon as its events are wired.
+  void WindowShown();
 
   // What the port does for the front.
   virtual void StartDrag(ui::Point at) = 0;
@@ -145,6 +151,7 @@ class ShellFront : public Shell, public ui::ControlObserver {
   std::unique_ptr<ui::Interaction> interaction_;
   std::unique_ptr<ControlViews> views_;
   ShellEvents* events_ = nullptr;
+  enum class FirstShow { NotYet, Pending, Told } firstShow_ = FirstShow::NotYet;
   ui::MenuChecks menuChecks_;
   std::set<int> heldWhileUnseen_;
   bool unseen_ = false;

@@ -120,6 +120,8 @@ class Win32Shell final : public shell::front::ShellFront {
     Views().PaintPending();
     main_->Show();
     Views().Shown();
+    // Shown by now on Windows: the program hears of it as its loop starts.
+    WindowShown();
   }
 
   void Run(ShellEvents& events) override {

@@ -21,12 +21,18 @@ void DrawFrame(cairo_t* cr, const ui::Frame& frame, int x, int y) {
   if (frame.width <= 0 || frame.height <= 0 ||
       frame.argb.size() < static_cast<std::size_t>(frame.width) * frame.height)
     return;
+  DrawPixels(cr, frame.argb.data(), frame.width, frame.height, x, y);
+}
+
+void DrawPixels(cairo_t* cr, const std::uint32_t* argb, int width, int height, int x, int y) {
+  if (!argb || width <= 0 || height <= 0) return;
+  // cairo only reads a source surface; the rows stay as they are.
   cairo_surface_t* image = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(frame.argb.data())),
-      CAIRO_FORMAT_ARGB32, frame.width, frame.height, frame.width * 4);
+      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(argb)), CAIRO_FORMAT_ARGB32,
+      width, height, width * 4);
   cairo_save(cr);
   cairo_set_source_surface(cr, image, x, y);
-  cairo_rectangle(cr, x, y, frame.width, frame.height);
+  cairo_rectangle(cr, x, y, width, height);
   cairo_fill(cr);
   cairo_restore(cr);
   cairo_surface_destroy(image);

@@ -19,6 +19,8 @@ void DrawFrame(cairo_t* cr, const ui::Frame& frame, int x, int y);
 // The colour through a coverage mask with its top-left at (x, y): one glyph of the clock's
 // digits, composited as a glyph of a text is.
 void DrawMask(cairo_t* cr, const ui::CoverageMask& mask, int x, int y, ui::Colour colour);
+// The same from premultiplied ARGB rows held elsewhere (pixels of the program image).
+void DrawPixels(cairo_t* cr, const std::uint32_t* argb, int width, int height, int x, int y);
 // Shows a pixmap as the window's content: its background, so exposures redraw by themselves.
 void ShowAsBackground(Display* display, Window window, Pixmap pixmap);
 

@@ -5,6 +5,7 @@
 #include <X11/extensions/shape.h>
 #include <unistd.h>
 
+#include "assets/assets.h"
 #include "picture/picture.h"
 #include "shell/x11/window_property.h"
 #include "ui/picture/geometry.h"
@@ -114,7 +115,17 @@ void MainWindow::PaintBackground(const ByteSet& picture) {
   int cw = width_ - 2 * frame_, ch = height_ - 2 * frame_;
   FillRect(cr, frame_, frame_, cw, ch, background_);
   // The background picture by the rule of display mode 2, its transparent parts mixed with
-  // the window's background colour.
+  // the window's background colour: drawn ahead at build time when it is the program's face
+  // at this size, else decoded now.
+  for (const assets::ReadyRendering& ready : assets::ReadyRenderings(picture)) {
+    const ui::Rect r = ui::PictureRect(2, cw, ch, ready.naturalWidth, ready.naturalHeight);
+    if (ready.backdrop != background_ || r.width != ready.width || r.height != ready.height)
+      continue;
+    DrawPixels(cr, ready.argb, ready.width, ready.height, frame_ + r.x, frame_ + r.y);
+    cairo_destroy(cr);
+    canvas_->Publish(window_);
+    return;
+  }
   if (auto decoded = ui::DecodePicture(picture, background_)) {
     const ui::Frame& full = decoded->frames.front();
     ui::Rect r = ui::PictureRect(2, cw, ch, full.width, full.height);

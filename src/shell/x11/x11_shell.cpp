@@ -119,7 +119,8 @@ class X11Shell final : public shell::front::ShellFront {
     StartFront(*main_, model, window.scale, *controls_);
     controls_->MapAll();
     tooltip_ = std::make_unique<x11::Tooltip>(display_, *text_, window.scale);
-    menu_ = std::make_unique<x11::PopupMenu>(display_, atoms_, *text_, window.scale);
+    // The menu's windows are made when it first opens: the first frame has no use for them.
+    scale_ = window.scale;
     main_->SetAutomationText(shell::front::AutomationText::FocusName, "");
     fullscreen_ = std::make_unique<x11::FullscreenWatch>(display_, atoms_, main_->Id());
     StepAsideIfFullscreen();
@@ -270,6 +271,7 @@ class X11Shell final : public shell::front::ShellFront {
   void OpenMenu(int rootX, int rootY, Time time, bool byPress) {
     tooltip_->Hide();
     main_->SetAutomationText(shell::front::AutomationText::Note, "");
+    if (!menu_) menu_ = std::make_unique<x11::PopupMenu>(display_, atoms_, *text_, scale_);
     menu_->Open(rootX, rootY, Monitors(), MenuChecks(), shell::front::ColoursOf(ShownLook()), time,
                 byPress);
   }
@@ -393,6 +395,7 @@ class X11Shell final : public shell::front::ShellFront {
           CancelTimer(kMapCheckTimer);
           main_->Mapped();
           Views().Shown();
+          WindowShown();
         }
         Views().SetAllHidden(false);
         topMapped_ = true;
@@ -434,7 +437,12 @@ class X11Shell final : public shell::front::ShellFront {
   // Still not on screen: a window manager that has taken the window in decides when it shows
   // (another workspace, minimised); one that has not lost the request, which goes again.
   void CheckMapped() {
-    if (mappedOnce_ || !main_ || main_->Managed()) return;
+    if (mappedOnce_ || !main_) return;
+    if (main_->Managed()) {
+      // It shows when the window manager decides; the rest of the start need not wait.
+      WindowShown();
+      return;
+    }
     main_->Show();
     mapCheckMs_ = std::min(2 * mapCheckMs_, kLastMapCheckMs);
     SetTimerOnce(kMapCheckTimer, mapCheckMs_);
@@ -493,7 +501,8 @@ class X11Shell final : public shell::front::ShellFront {
   std::unique_ptr<x11::MainWindow> main_;
   std::unique_ptr<x11::ControlWindows> controls_;
   std::unique_ptr<x11::Tooltip> tooltip_;
-  std::unique_ptr<x11::PopupMenu> menu_;
+  std::unique_ptr<x11::PopupMenu> menu_;  // made when it first opens
+  double scale_ = 1;                      // the window's, for the menu
   x11::TimerWake wake_;
   x11::PostedWork posted_;
   x11::NetworkWatch network_;
