@@ -40,10 +40,8 @@ void ApplyWindowShape(Widget& widget) {
     rects.reserve(runs.size());
     for (const assets::ShapeRun& run : runs) rects.push_back({run.x, run.y, run.width, 1});
     widget.desktop.SetWindowShape(rects);
-    return;
-  }
-  // A scaled window takes its shape from the larger rendering, reduced to the window's size.
-  if (widget.scale > 1.0) {
+  } else if (widget.scale > 1.0) {
+    // A scaled window takes its shape from the larger rendering, reduced to the window's size.
     const int side = ui::Scaled(ui::kShapeSide, widget.scale);
     ui::SetWindowShape(widget.desktop, BytesOf(assets::ShapePicture2x()), 0xFFFFFF,
                        ui::Size{side, side});
