@@ -37,11 +37,13 @@ void ShowAsBackground(Display* display, Window window, Pixmap pixmap) {
 }
 
 Canvas::Canvas(Display* display, Drawable like, int width, int height)
+    : Canvas(display, like, width, height, DefaultVisual(display, DefaultScreen(display)),
+             DefaultDepth(display, DefaultScreen(display))) {}
+
+Canvas::Canvas(Display* display, Drawable like, int width, int height, Visual* visual, int depth)
     : display_(display), width_(width), height_(height) {
-  int screen = DefaultScreen(display);
-  pixmap_ = XCreatePixmap(display, like, width, height, DefaultDepth(display, screen));
-  surface_ =
-      cairo_xlib_surface_create(display, pixmap_, DefaultVisual(display, screen), width, height);
+  pixmap_ = XCreatePixmap(display, like, width, height, static_cast<unsigned>(depth));
+  surface_ = cairo_xlib_surface_create(display, pixmap_, visual, width, height);
 }
 
 Canvas::~Canvas() {

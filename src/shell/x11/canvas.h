@@ -21,6 +21,8 @@ void ShowAsBackground(Display* display, Window window, Pixmap pixmap);
 class Canvas {
  public:
   Canvas(Display* display, Drawable like, int width, int height);
+  // For a window of another visual than the screen's default (the main window's ARGB one).
+  Canvas(Display* display, Drawable like, int width, int height, Visual* visual, int depth);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;

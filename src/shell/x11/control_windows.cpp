@@ -49,9 +49,15 @@ bool ControlWindows::MakeWindow(int control, const ui::ControlRecord& r) {
   // tip to show) and learns when it is fully covered: its painting waits until it shows.
   a.event_mask = ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
                  PointerMotionMask | VisibilityChangeMask;
+  // The screen's default visual, as their buffers and the animation's have, also inside a main
+  // window of 32 bits: the server then shows them opaque within it.
+  const int screen = DefaultScreen(display_);
+  a.colormap = DefaultColormap(display_, screen);
+  a.border_pixel = 0;
   Window_& w = windows_.Make(control);
   w.id = XCreateWindow(display_, parent_, frame_ + r.left, frame_ + r.top, r.width, r.height, 0,
-                       CopyFromParent, InputOutput, CopyFromParent, CWEventMask, &a);
+                       DefaultDepth(display_, screen), InputOutput, DefaultVisual(display_, screen),
+                       CWEventMask | CWColormap | CWBorderPixel, &a);
   if (!w.id) return false;
   w.width = r.width;
   w.height = r.height;
