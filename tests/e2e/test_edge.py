@@ -8,13 +8,20 @@ import subprocess
 import time
 import unittest
 
-from deskwatch_e2e import Desktop
+from deskwatch_e2e import Desktop, HERE
 
 SIDE = 8  # the wallpaper's squares
 # Two colours far from grey, so a mix with the watch's grey ring is told from the ring itself.
 LIGHT, DARK = (0xF5, 0xE6, 0x8C), (0x1E, 0x5A, 0xA0)
 RING = 68  # the watch's dark ring, which the disc's edge is made of: grey, never darker
 CLICKS_TO_HALF = 5  # 透明度↓ from 255 in steps of 25: 130, about half
+
+
+def coverage_pixels():
+    """The committed 1x coverage picture (340 x 340, a byte a pixel), through ImageMagick."""
+    path = os.path.join(HERE, "..", "..", "assets", "coverage.png")
+    return subprocess.run(["convert", path, "-depth", "8", "gray:-"], capture_output=True,
+                          check=True, timeout=60).stdout
 
 
 def wallpaper(x, y):
@@ -153,6 +160,28 @@ class EdgeTest(unittest.TestCase):
         # A compositor that comes again is followed again.
         self.start_compositor()
         self.assert_blended(self.wait_edge(blended=True, opacity=130 / 255), opacity=130 / 255)
+        # And the widget closes cleanly under it (sanitizer builds: nothing leaked).
+        self.desk.run("xdotool", "windowactivate", "--sync", str(self.w.window))
+        self.desk.key("Escape")
+        self.assertEqual(self.w.wait_exit(10), 0, self.w.stderr())
+
+    def test_a_press_on_a_faint_edge_pixel_goes_below(self):
+        # The pointer keeps to the 1-bit shape: a pixel less than half covered shows faintly
+        # but is the wallpaper's; the fully covered pixel beside it is the widget's.
+        cover = coverage_pixels()
+        y = 60
+        faint = next(x for x in range(340) if 16 <= cover[y * 340 + x] < 100)
+        solid = next(x for x in range(faint, 340) if cover[y * 340 + x] == 255)
+        self.start_compositor()
+        self.w = self.desk.start_widget()
+        self.assert_blended(self.wait_edge(blended=True))
+        wx, wy, _, _ = self.w.geometry()
+        self.desk.drag(wx + faint, wy + y, 40, 30)
+        time.sleep(0.3)
+        self.assertEqual(self.w.geometry()[:2], (wx, wy))
+        self.desk.drag(wx + solid, wy + y, 40, 30)
+        self.assertTrue(self.w.wait_for(lambda: self.w.geometry()[:2] == (wx + 40, wy + 30), 3),
+                        self.w.geometry())
 
     def test_cut_without_a_compositor_until_one_starts(self):
         self.w = self.desk.start_widget()

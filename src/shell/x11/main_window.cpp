@@ -277,7 +277,8 @@ void MainWindow::Destroy() {
 
 namespace {
 
-void ApplyShape(Display* display, Window window, const std::vector<shell::ShapeRect>& rects) {
+void ApplyShape(Display* display, Window window, const std::vector<shell::ShapeRect>& rects,
+                int kind = ShapeBounding) {
   std::vector<XRectangle> xr;
   xr.reserve(rects.size());
   for (const shell::ShapeRect& r : rects)
@@ -286,8 +287,8 @@ void ApplyShape(Display* display, Window window, const std::vector<shell::ShapeR
                     static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
   int event = 0, error = 0;
   if (!XShapeQueryExtension(display, &event, &error)) return;  // stays rectangular
-  XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, xr.data(),
-                          static_cast<int>(xr.size()), ShapeSet, Unsorted);
+  XShapeCombineRectangles(display, window, kind, 0, 0, xr.data(), static_cast<int>(xr.size()),
+                          ShapeSet, Unsorted);
 }
 
 }  // namespace
@@ -302,6 +303,7 @@ void MainWindow::SetShape(const std::vector<shell::ShapeRect>& rects) {
   if (edgeShown_) canvas_->Publish(window_);
   edgeShown_ = false;
   ApplyShape(display_, window_, shape_);
+  if (inputShaped_) ApplyShape(display_, window_, shape_, ShapeInput);
 }
 
 void MainWindow::SetEdge(const std::optional<shell::EdgeCoverage>& edge) {
@@ -354,8 +356,11 @@ void MainWindow::ShowEdge() {
     cairo_destroy(cr);
     cairo_surface_destroy(alpha);
   }
-  // The blended picture first, then the shape that lets its faint pixels show.
+  // The blended picture first, then the shape that lets its faint pixels show; the pointer
+  // keeps to the 1-bit shape, so a press on a pixel that is mostly wallpaper goes below.
   blended_->Publish(window_);
+  ApplyShape(display_, window_, shape_, ShapeInput);
+  inputShaped_ = true;
   ApplyShape(display_, window_, edgeShape_);
 }
 

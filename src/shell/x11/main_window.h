@@ -102,6 +102,7 @@ class MainWindow final : public shell::front::MainWindowPort {
   std::optional<shell::EdgeCoverage> edge_;  // its coverage, when given and of the window's size
   std::vector<shell::ShapeRect> edgeShape_;  // every covered pixel
   bool edgeShown_ = false;                   // what the window shows now
+  bool inputShaped_ = false;                 // the pointer's shape set apart from the visible
   std::unique_ptr<Canvas> canvas_;           // the opaque picture
   std::unique_ptr<Canvas> blended_;          // the same with the edge's alpha, made when needed
   std::optional<int> alpha_;
