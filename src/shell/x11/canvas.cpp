@@ -4,6 +4,12 @@
 
 namespace dw::x11 {
 
+WindowVisual DefaultWindowVisual(Display* display) {
+  const int screen = DefaultScreen(display);
+  return {DefaultVisual(display, screen), DefaultDepth(display, screen),
+          DefaultColormap(display, screen)};
+}
+
 void SetSource(cairo_t* cr, ui::Colour colour) {
   ui::Colour c = ui::ResolveColour(colour);
   cairo_set_source_rgb(cr, ui::Red(c) / 255.0, ui::Green(c) / 255.0, ui::Blue(c) / 255.0);

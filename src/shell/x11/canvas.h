@@ -11,6 +11,16 @@
 
 namespace dw::x11 {
 
+// The visual the widget's windows and their buffers are made with: the screen's default, or
+// the main window's 32-bit one, which its control windows share so the server has nothing to
+// convert between them.
+struct WindowVisual {
+  Visual* visual = nullptr;
+  int depth = 0;
+  Colormap colormap = 0;
+};
+WindowVisual DefaultWindowVisual(Display* display);
+
 void SetSource(cairo_t* cr, ui::Colour colour);
 void FillRect(cairo_t* cr, double x, double y, double w, double h, ui::Colour colour);
 // Draws an opaque frame with its top-left at (x, y).

@@ -320,6 +320,12 @@ void MainWindow::SetEdge(const std::optional<shell::EdgeCoverage>& edge) {
   ShowEdge();
 }
 
+WindowVisual MainWindow::Look() const {
+  WindowVisual look = DefaultWindowVisual(display_);
+  if (colormap_) look = {visual_, depth_, colormap_};
+  return look;
+}
+
 void MainWindow::SetComposited(bool composited) {
   composited_ = composited;
   ShowEdge();

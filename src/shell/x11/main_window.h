@@ -59,6 +59,8 @@ class MainWindow final : public shell::front::MainWindowPort {
   void SetEdge(const std::optional<shell::EdgeCoverage>& edge) override;
   // The window has the 32-bit visual: its edge can be blended.
   bool CanBlend() const { return depth_ == 32; }
+  // Its visual, for the windows inside it.
+  WindowVisual Look() const;
   // A compositor runs (or no more): the edge is blended (or cut) from now on.
   void SetComposited(bool composited);
   void SetAlpha(int level) override;

@@ -116,8 +116,8 @@ class X11Shell final : public shell::front::ShellFront {
     text_ = std::make_unique<x11::TextDrawer>(x11::PrepareFonts(fontConfig_, std::move(samples)));
     main_ = std::make_unique<x11::MainWindow>(display_, atoms_, window, backgroundPicture);
     if (!main_->Valid()) return false;
-    controls_ = std::make_unique<x11::ControlWindows>(display_, displayName_.c_str(), atoms_,
-                                                      main_->Id(), main_->Frame(), *text_);
+    controls_ = std::make_unique<x11::ControlWindows>(
+        display_, displayName_.c_str(), atoms_, main_->Id(), main_->Look(), main_->Frame(), *text_);
     StartFront(*main_, model, window.scale, *controls_);
     controls_->MapAll();
     tooltip_ = std::make_unique<x11::Tooltip>(display_, *text_, window.scale);
