@@ -39,14 +39,17 @@ std::span<const EventRoute> EventWiring();
 bool RouteEvent(Widget& widget, int control, shell::ControlEvent event);
 
 class Home;
+class LookKeeper;
 
-// A choice of the right-click menu: stacking, start at log-in, the described defaults, the
-// about note, quitting. The state file follows.
-void OnMenuCommand(Widget& widget, Home& home, shell::Shell& shell, ui::MenuCommand command);
+// A choice of the right-click menu: stacking, start at log-in, the look, the described
+// defaults, the about note, quitting. The state file follows.
+void OnMenuCommand(Widget& widget, Home& home, LookKeeper& looks, shell::Shell& shell,
+                   ui::MenuCommand command);
 
 // The state line of the automation surface:
 // "refresh_minutes=N transparency_level=N weather_period_ms=N clock_period_ms=N scale=F
-// alpha=none|N".
-std::string StateSummary(const Widget& widget, std::optional<int> appliedAlpha);
+// alpha=none|N look=light|dark" (the look shown).
+std::string StateSummary(const Widget& widget, std::optional<int> appliedAlpha,
+                         ui::Look shown = ui::Look::Light);
 
 }  // namespace dw

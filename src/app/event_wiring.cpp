@@ -39,7 +39,7 @@ bool RouteEvent(Widget& widget, int control, shell::ControlEvent event) {
   return false;
 }
 
-std::string StateSummary(const Widget& widget, std::optional<int> appliedAlpha) {
+std::string StateSummary(const Widget& widget, std::optional<int> appliedAlpha, ui::Look shown) {
   const ui::ControlModel& c = widget.controls;
   char line[200];
   std::snprintf(line, sizeof line,
@@ -50,6 +50,7 @@ std::string StateSummary(const Widget& widget, std::optional<int> appliedAlpha) 
                 ui::ScaleText(widget.scale).c_str());
   std::string s = line;
   s += appliedAlpha ? std::to_string(*appliedAlpha) : "none";
+  s += std::string(" look=") + ui::LookName(shown);
   return s;
 }
 

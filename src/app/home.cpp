@@ -14,6 +14,7 @@ Home::Home(std::string path) : path_(std::move(path)) {
   }
   place_ = saved_.place;
   stacking_ = saved_.stacking.value_or(ui::Stacking::Normal);
+  look_ = saved_.look.value_or(ui::LookChoice::Light);
 }
 
 void Home::RestoreSettings(Widget& widget) const {
@@ -53,6 +54,8 @@ std::string Home::Text(const Settings& settings) const {
   s.transparencyLevel = settings.TransparencyLevel;
   s.place = place_;
   s.stacking = stacking_;
+  // The light look is the start without a file: a file says only a look that was chosen.
+  if (look_ != ui::LookChoice::Light) s.look = look_;
   return SerialiseState(s);
 }
 

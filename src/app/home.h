@@ -40,6 +40,10 @@ class Home {
   // below.
   void ForgetPlace() { place_.reset(); }
 
+  // What the user chose of the looks; light unless chosen.
+  ui::LookChoice Look() const { return look_; }
+  void SetLook(ui::LookChoice look) { look_ = look; }
+
   ui::Stacking Stacking() const { return stacking_; }
   void SetStacking(ui::Stacking stacking) { stacking_ = stacking; }
 
@@ -54,6 +58,7 @@ class Home {
   SavedState saved_;
   std::optional<ui::Place> place_;
   ui::Stacking stacking_ = ui::Stacking::Normal;
+  ui::LookChoice look_ = ui::LookChoice::Light;
   std::string written_;  // what the file says, as far as this run knows
   bool started_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "app/home.h"
+#include "app/look_keeper.h"
 #include "platform/autostart.h"
 #include "platform/codepage.h"
 #include "settings/settings_buttons.h"
@@ -21,7 +22,7 @@ constexpr int kDescribedMinutes = 2;
 constexpr int kOpaque = 255;
 
 ui::MenuChecks Checks(const Home& home) {
-  return {home.Stacking(), platform::StartsAtLogin()};
+  return {home.Stacking(), platform::StartsAtLogin(), home.Look()};
 }
 
 // The refresh period, the transparency and the place as a first run has them; per-window
@@ -46,8 +47,17 @@ void RestoreDefaults(Widget& widget, Home& home, shell::Shell& shell) {
 
 }  // namespace
 
-void OnMenuCommand(Widget& widget, Home& home, shell::Shell& shell, ui::MenuCommand command) {
+void OnMenuCommand(Widget& widget, Home& home, LookKeeper& looks, shell::Shell& shell,
+                   ui::MenuCommand command) {
   switch (command) {
+    case ui::MenuCommand::Looks:
+      return;  // the heading of the looks
+    case ui::MenuCommand::LookLight:
+    case ui::MenuCommand::LookDark:
+    case ui::MenuCommand::LookSystem:
+      home.SetLook(*ui::LookChosen(command));
+      looks.Choose(home.Look());
+      break;
     case ui::MenuCommand::KeepAbove:
     case ui::MenuCommand::KeepBelow: {
       const ui::Stacking stacking = ui::StackingAfter(home.Stacking(), command);

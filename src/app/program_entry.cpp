@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/home.h"
+#include "app/look_keeper.h"
 #include "app/sleep_watch.h"
 #include "app/system.h"
 #include "app/widget_scale.h"
@@ -35,6 +36,7 @@ class Dispatcher : public shell::ShellEvents {
  public:
   Dispatcher(Widget& widget, shell::Shell& shell, Home& home, WidgetScale& scale, bool scaleForced)
       : widget_(widget), shell_(shell), home_(home), scale_(scale), scaleForced_(scaleForced) {}
+  void KeepLooksWith(LookKeeper& looks) { looks_ = &looks; }
   void OnControlEvent(int control, shell::ControlEvent event) override {
     LookForSleep();
     if (!RouteEvent(widget_, control, event)) return;
@@ -46,7 +48,7 @@ class Dispatcher : public shell::ShellEvents {
     home_.Keep(widget_.settings);
   }
   void OnMenuCommand(ui::MenuCommand command) override {
-    dw::OnMenuCommand(widget_, home_, shell_, command);
+    dw::OnMenuCommand(widget_, home_, *looks_, shell_, command);
     Publish();
   }
   void OnMonitorsChanged() override {
@@ -57,7 +59,7 @@ class Dispatcher : public shell::ShellEvents {
     if (scaleForced_) return;
     const ui::ScreenRect before = shell_.WindowRect();
     if (!scale_.ChangeTo(ui::ScaleForDpi(dpi), widget_)) return;
-    shell_.Rescale(scale_.Window(), BytesOf(scale_.Background()));
+    shell_.Rescale(scale_.Window(), BytesOf(scale_.Background(shell_.ShownLook())));
     // Where the system proposes (the pointer keeps its place on the face during a drag), else
     // around the same centre; then kept on a monitor as after a move.
     ui::ScreenRect at{before.x + (before.width - scale_.Window().width) / 2,
@@ -84,7 +86,9 @@ class Dispatcher : public shell::ShellEvents {
     Publish();
   }
   void OnNetworkChanged() override { AfterNetworkChange(widget_); }
-  void Publish() { shell_.PublishState(StateSummary(widget_, shell_.AppliedAlpha())); }
+  void Publish() {
+    shell_.PublishState(StateSummary(widget_, shell_.AppliedAlpha(), shell_.ShownLook()));
+  }
   // Every event looks whether the system slept since the last: a system without a word of
   // its own about waking still has its clock ticking.
   void LookForSleep() {
@@ -105,6 +109,7 @@ class Dispatcher : public shell::ShellEvents {
   Home& home_;
   WidgetScale& scale_;
   bool scaleForced_;
+  LookKeeper* looks_ = nullptr;
   SleepWatch sleep_{platform::WallClockMs(), platform::AwakeClockMs()};
 };
 
@@ -166,7 +171,9 @@ int ProgramEntry() {
   // The calendar control's date is today as it is created.
   const platform::LocalTime today = platform::ReadLocalTime();
   controls.SetCalendar(ui::name::kCalendar, CalendarTextsFor(today.year, today.month, today.day));
-  const auto background = scaled.Background();
+  // The remembered settings, read now so a chosen look's face is the window's first one.
+  Home home(platform::StateFilePath());
+  const auto background = scaled.Background(ui::LookFor(home.Look(), std::nullopt));
   if (!shell->CreateMainWindow(controls, window, BytesOf(background))) {
     std::fprintf(stderr, "deskwatch: cannot create the main window\n");
     return 255;
@@ -183,9 +190,10 @@ int ProgramEntry() {
   BackgroundRefresh weatherRefresh(gui, [&web] { web.Abandon(); });
   WeatherFreshness weatherFreshness;
   Widget widget{controls, *shell, web, g_settings, weatherRefresh, weatherFreshness, scale};
-  Home home(platform::StateFilePath());
   Dispatcher dispatcher(widget, *shell, home, scaled, forcedScale.has_value());
   gui.PublishWith(dispatcher);
+  LookKeeper looks(*shell, gui, scaled);
+  dispatcher.KeepLooksWith(looks);
   OnMainWindowCreated(widget);
   // The last weather shown, while the first refresh is on its way.
   weatherFreshness.keptPath = KeptWeatherPath(platform::StateFilePath());
@@ -194,7 +202,8 @@ int ProgramEntry() {
   // sat then.
   home.RestoreSettings(widget);
   shell->SetStacking(home.Stacking());
-  shell->SetMenuChecks({home.Stacking(), platform::StartsAtLogin()});
+  shell->SetMenuChecks({home.Stacking(), platform::StartsAtLogin(), home.Look()});
+  looks.Start(home.Look());
   const ui::ScreenRect start = home.StartRect(window.width, window.height, shell->Monitors());
   shell->MoveWindow(start.x, start.y);
   home.Keep(widget.settings);
@@ -209,6 +218,9 @@ int ProgramEntry() {
   OnClockTick(widget);
   dispatcher.Publish();
   shell->Show();
+  // The system's preference is asked only now, on a thread of its own: the window never
+  // waits for a session bus or a registry.
+  looks.WindowShown();
   shell->Run(dispatcher);
   if (!weatherRefresh.Abandon(kExchangeEndGrace)) {
     // An exchange that cannot be interrupted still runs on its thread: the process ends

@@ -95,6 +95,8 @@ SavedState ParseState(std::string_view text) {
   if (auto v = value("refresh_minutes")) state.refreshMinutes = Number(*v, 1, 121);
   if (auto v = value("transparency_level")) state.transparencyLevel = Number(*v, 10, 255);
   if (auto v = value("stacking")) state.stacking = StackingNamed(*v);
+  // A look this version does not know (a later one's, say) shows the described light face.
+  if (auto v = value("look")) state.look = ui::LookChoiceNamed(*v);
   const auto monitor = value("monitor");
   const auto corner = value("corner");
   const auto offsetX = value("offset_x");
@@ -117,6 +119,7 @@ std::string SerialiseState(const SavedState& state) {
   if (state.transparencyLevel)
     text += "transparency_level=" + std::to_string(*state.transparencyLevel) + "\n";
   if (state.stacking) text += std::string("stacking=") + StackingName(*state.stacking) + "\n";
+  if (state.look) text += std::string("look=") + ui::LookChoiceName(*state.look) + "\n";
   if (state.place && MonitorName(state.place->monitor)) {
     text += "monitor=" + state.place->monitor + "\n";
     text += std::string("corner=") + ui::CornerName(state.place->corner) + "\n";

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/look.h"
 #include "ui/placement.h"
 
 namespace dw {
@@ -19,6 +20,7 @@ struct SavedState {
   std::optional<std::int32_t> transparencyLevel;  // 10..255
   std::optional<ui::Place> place;                 // monitor, corner and offset, all or none
   std::optional<Stacking> stacking;
+  std::optional<ui::LookChoice> look;  // light, dark, or whatever the system prefers
 
   bool operator==(const SavedState&) const = default;
 };

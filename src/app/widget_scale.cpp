@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "assets/assets.h"
+#include "shell/front/look_table.h"
 #include "ui/main_layout.h"
 #include "ui/picture/edge.h"
 #include "ui/picture/shape.h"
@@ -14,8 +15,8 @@ WidgetScale::WidgetScale(double scale)
       controls_(ui::ScaledLayout(ui::MainLayout(), scale)),
       window_(ui::ScaledWindow(ui::MainWindowLayout(), scale)) {}
 
-std::span<const std::uint8_t> WidgetScale::Background() const {
-  return scale_ > 1.0 ? assets::BackgroundPicture2x() : assets::BackgroundPicture();
+std::span<const std::uint8_t> WidgetScale::Background(ui::Look look) const {
+  return shell::front::FacePicture(look, scale_ > 1.0);
 }
 
 bool WidgetScale::ChangeTo(double scale, Widget& widget) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/layout.h"
+#include "ui/look.h"
 #include "weather/widget.h"
 
 namespace dw {
@@ -23,8 +24,9 @@ class WidgetScale {
   // been moved onto the new one.
   std::span<const ui::ControlRecord> Controls() const { return controls_; }
   const ui::WindowRecord& Window() const { return window_; }
-  // The face as drawn for this scale: the larger rendering above scale 1, reduced to fit.
-  std::span<const std::uint8_t> Background() const;
+  // The face as drawn for this scale in the look: the larger rendering above scale 1,
+  // reduced to fit.
+  std::span<const std::uint8_t> Background(ui::Look look = ui::Look::Light) const;
 
   // The widget's controls at `scale`, and the window's shape for it; the widget's scale
   // follows. False, and nothing changes, when that is the scale already.

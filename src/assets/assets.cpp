@@ -15,8 +15,14 @@ extern const std::uint8_t kBackground2x[];
 extern const std::size_t kBackground2xSize;
 extern const std::uint8_t kShape2x[];
 extern const std::size_t kShape2xSize;
+extern const std::uint8_t kBackgroundDark[];
+extern const std::size_t kBackgroundDarkSize;
+extern const std::uint8_t kBackgroundDark2x[];
+extern const std::size_t kBackgroundDark2xSize;
 extern const std::uint8_t kAppIcon[];
 extern const std::size_t kAppIconSize;
+extern const std::uint8_t kLcdDigits[];
+extern const std::size_t kLcdDigitsSize;
 extern const std::uint8_t kCoverage[];
 extern const std::size_t kCoverageSize;
 extern const std::uint8_t kCoverage2x[];
@@ -39,8 +45,17 @@ std::span<const std::uint8_t> BackgroundPicture2x() {
 std::span<const std::uint8_t> ShapePicture2x() {
   return {data::kShape2x, data::kShape2xSize};
 }
+std::span<const std::uint8_t> BackgroundPictureDark() {
+  return {data::kBackgroundDark, data::kBackgroundDarkSize};
+}
+std::span<const std::uint8_t> BackgroundPictureDark2x() {
+  return {data::kBackgroundDark2x, data::kBackgroundDark2xSize};
+}
 std::span<const std::uint8_t> AppIcon() {
   return {data::kAppIcon, data::kAppIconSize};
+}
+std::span<const std::uint8_t> LcdDigitMasks() {
+  return {data::kLcdDigits, data::kLcdDigitsSize};
 }
 
 std::span<const std::uint8_t> CoveragePicture() {

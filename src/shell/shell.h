@@ -14,6 +14,7 @@
 #include "ui/control_model.h"
 #include "ui/desktop.h"
 #include "ui/gui_thread.h"
+#include "ui/look.h"
 #include "ui/menu.h"
 #include "ui/placement.h"
 
@@ -54,6 +55,12 @@ class Shell : public Desktop, public GuiThread {
   // `window` and the background picture are that scale's. Only a shell told of a change of
   // dots per inch while it runs (OnDpiChanged) needs it; the others keep their start's scale.
   virtual void Rescale(const ui::WindowRecord& /*window*/, const ByteSet& /*backgroundPicture*/) {}
+  // The face in another look: the controls', the menu's and the tips' colours, and the
+  // window's face picture (that look's, at the window's scale; empty: the picture the window
+  // has already). Before the window is first shown, or while it runs.
+  virtual void ShowLook(ui::Look look, const ByteSet& facePicture) = 0;
+  // The look on screen now.
+  virtual ui::Look ShownLook() const = 0;
   // Shows the main window where MoveWindow last put it; centred on the screen when it was
   // never moved.
   virtual void Show() = 0;

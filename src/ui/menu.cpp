@@ -12,6 +12,10 @@ constexpr MenuItem kItems[] = {
     {MenuCommand::KeepAbove, "菜单_总在最前", "总在最前", true},
     {MenuCommand::KeepBelow, "菜单_总在最后", "总在最后", true},
     {MenuCommand::StartAtLogin, "菜单_开机时启动", "开机时启动", true},
+    {MenuCommand::Looks, "菜单_外观", "外观", false, true},
+    {MenuCommand::LookLight, "菜单_浅色", "浅色", true, false, true},
+    {MenuCommand::LookDark, "菜单_深色", "深色", true, false, true},
+    {MenuCommand::LookSystem, "菜单_跟随系统", "跟随系统", true, false, true},
     {MenuCommand::Defaults, "菜单_恢复默认", "恢复默认", false},
     {MenuCommand::About, "菜单_关于", "关于", false},
     {MenuCommand::Quit, "菜单_退出", "退出", false},
@@ -32,7 +36,20 @@ bool IsChecked(const MenuItem& item, const MenuChecks& checks) {
     case MenuCommand::StartAtLogin:
       return checks.startAtLogin;
     default:
-      return false;
+      return LookChosen(item.command) == checks.look;
+  }
+}
+
+std::optional<LookChoice> LookChosen(MenuCommand command) {
+  switch (command) {
+    case MenuCommand::LookLight:
+      return LookChoice::Light;
+    case MenuCommand::LookDark:
+      return LookChoice::Dark;
+    case MenuCommand::LookSystem:
+      return LookChoice::System;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -45,8 +62,13 @@ Stacking StackingAfter(Stacking current, MenuCommand chosen) {
 }
 
 int NextItem(int highlighted, int step) {
-  if (highlighted < 0 || highlighted >= kCount) return step > 0 ? 0 : kCount - 1;
-  return ((highlighted + step) % kCount + kCount) % kCount;
+  int at = highlighted;
+  if (at < 0 || at >= kCount) at = step > 0 ? -1 : kCount;
+  for (int tries = 0; tries < kCount; ++tries) {
+    at = ((at + step) % kCount + kCount) % kCount;
+    if (!kItems[at].heading) return at;
+  }
+  return -1;
 }
 
 ScreenRect MenuItemRect(int index, double scale) {

@@ -119,7 +119,8 @@ TEST(CreatedHandler, RunsItsStepsInOrderAndStartsTheWeatherTimer) {
   EXPECT_EQ(f.controls.ReadText(ui::name::kWeatherTemp, ui::prop::kLabelCaption), Gbk("NN℃"));
   EXPECT_EQ(StateSummary(f.widget, std::nullopt),
             "refresh_minutes=2 transparency_level=255 weather_period_ms=120000 "
-            "clock_period_ms=1000 scale=1 alpha=none");
+            "clock_period_ms=1000 scale=1 alpha=none look=light");
+  EXPECT_TRUE(StateSummary(f.widget, std::nullopt, ui::Look::Dark).ends_with(" look=dark"));
 }
 
 TEST(WidgetScale, AChangeOfScaleMovesTheControlsAndReshapesTheWindow) {
@@ -193,8 +194,7 @@ TEST(EventWiring, RoutesClicksAndTicksToTheirHandlersOnly) {
   EXPECT_TRUE(RouteEvent(f.widget, alphaDown, shell::ControlEvent::Clicked));
   EXPECT_EQ(f.settings.TransparencyLevel, 230);
   EXPECT_EQ(f.log.back(), "alpha 230");
-  EXPECT_EQ(StateSummary(f.widget, 230).substr(StateSummary(f.widget, 230).rfind(' ') + 1),
-            "alpha=230");
+  EXPECT_NE(StateSummary(f.widget, 230).find(" alpha=230 "), std::string::npos);
   // Events nobody is wired to do nothing.
   f.log.clear();
   EXPECT_FALSE(RouteEvent(f.widget, alphaDown, shell::ControlEvent::Periodic));

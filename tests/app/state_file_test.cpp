@@ -16,7 +16,8 @@ const char kGood[] =
     "monitor=HDMI-1\n"
     "corner=bottom-right\n"
     "offset_x=12\n"
-    "offset_y=-3\n";
+    "offset_y=-3\n"
+    "look=system\n";
 
 SavedState Good() {
   SavedState s;
@@ -24,6 +25,7 @@ SavedState Good() {
   s.transparencyLevel = 180;
   s.stacking = Stacking::KeepBelow;
   s.place = ui::Place{"HDMI-1", ui::Corner::BottomRight, 12, -3};
+  s.look = ui::LookChoice::System;
   return s;
 }
 
@@ -72,6 +74,32 @@ TEST(StateFile, WrongValuesCostOnlyThemselves) {
       {"version=0\nrefresh_minutes=5\n", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseState(c.text), c.expected) << c.text;
+}
+
+TEST(StateFile, TheLookIsOneOfThreeNamesAndAnythingElseIsTheLightFace) {
+  struct Case {
+    const char* text;
+    std::optional<ui::LookChoice> look;
+  } cases[] = {
+      {"look=light\n", ui::LookChoice::Light},
+      {"look=dark\n", ui::LookChoice::Dark},
+      {"look=system\r\n", ui::LookChoice::System},
+      {"look=Dark\n", std::nullopt},
+      {"look=dark \n", std::nullopt},
+      {"look=sepia\n", std::nullopt},  // a later version's look
+      {"look=\n", std::nullopt},
+      {"look=dark\nlook=light\n", std::nullopt},
+      {"refresh_minutes=5\n", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseState(c.text).look, c.look) << c.text;
+  // A wrong look costs only itself.
+  EXPECT_EQ(ParseState("look=sepia\nrefresh_minutes=5\n").refreshMinutes, 5);
+  for (ui::LookChoice look :
+       {ui::LookChoice::Light, ui::LookChoice::Dark, ui::LookChoice::System}) {
+    SavedState s;
+    s.look = look;
+    EXPECT_EQ(ParseState(SerialiseState(s)).look, look);
+  }
 }
 
 TEST(StateFile, APlaceNeedsAllItsPartsRight) {

@@ -273,6 +273,9 @@ class Desktop:
             lib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"
             e.update({"LD_PRELOAD": lib, "FAKETIME": faketime, "DONT_FAKE_MONOTONIC": "1",
                       "FAKETIME_DONT_RESET": "1"})
+            # In a sanitizer build the preloaded libfaketime comes before the ASan runtime.
+            asan = os.environ.get("ASAN_OPTIONS", "")
+            e["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
         if env:
             e.update(env)
         err = open(os.path.join(self.tmp, "widget-%d.err" % len(self.procs)), "w+b")
@@ -438,7 +441,7 @@ class Widget:
         d = {}
         for part in s.split():
             k, _, v = part.partition("=")
-            d[k] = v if k == "alpha" else float(v) if k == "scale" else int(v)
+            d[k] = v if k in ("alpha", "look") else float(v) if k == "scale" else int(v)
         return d
 
     def focus(self):

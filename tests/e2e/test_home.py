@@ -257,6 +257,12 @@ class Menu(unittest.TestCase):
         note = self.w.wait_for(lambda: self.w.prop("_DESKWATCH_NOTE"))
         self.assertIn("MIT", note)
         self.assertRegex(note, r"deskwatch \d+\.\d+")
+        # The note stays until the next press on the widget (the middle button: a press that
+        # neither drags the widget nor opens anything).
+        time.sleep(0.3)
+        self.assertEqual(self.w.prop("_DESKWATCH_NOTE"), note)
+        self.desk.click(*self.w.centre_of("标签_time"), 2)
+        self.assertTrue(self.w.wait_for(lambda: not self.w.prop("_DESKWATCH_NOTE")))
 
         self.open_by_click()
         self.desk.key("Up", "Return")

@@ -142,8 +142,8 @@ class Scale(unittest.TestCase):
         self.assertEqual(two["shift"], 4)
         self.assertEqual(one["edge"], (1, 1))
         self.assertEqual(two["edge"], (2, 2))
-        self.assertEqual(one["menu"], (132, 148))
-        self.assertEqual(two["menu"], (264, 296))
+        self.assertEqual(one["menu"], (132, 244))  # ten items of 24 and a border of 2
+        self.assertEqual(two["menu"], (264, 488))
         self.assertEqual(two["item"], tuple(2 * v for v in one["item"]))
         self.assertEqual(two["tip_from_pointer"], tuple(2 * v for v in one["tip_from_pointer"]))
         # Text is laid out by the font at twice the size: its boxes, and the tip around it,

@@ -44,7 +44,7 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(tuple(int(v) for v in extents.groups()), (319, 319, 13, 16))
         self.assertEqual(self.w.state(), {"refresh_minutes": 2, "transparency_level": 255,
                                           "weather_period_ms": 120000, "clock_period_ms": 1000,
-                                          "scale": 1.0, "alpha": "none"})
+                                          "scale": 1.0, "alpha": "none", "look": "light"})
         self.assertIsNone(self.w.prop("_NET_WM_WINDOW_OPACITY"))
         # Outside the disc the screen behind shows; inside, the watch face.
         x, y, _, _ = self.w.geometry()

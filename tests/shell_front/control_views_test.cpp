@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <span>
 
+#include "assets/assets.h"
 #include "picture/picture_files.h"
+#include "shell/front/look_table.h"
 #include "ui/properties.h"
 
 namespace dw::shell::front {
@@ -20,17 +23,23 @@ using ::testing::IsEmpty;
 
 struct FakeSurface final : Surface {
   std::vector<std::string>* log;
+  std::vector<ui::Colour> inks;  // the text colours, in order
   void Fill(int x, int y, int w, int h, ui::Colour c) override {
     log->push_back("fill " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) +
                    "x" + std::to_string(h) + " " + std::to_string(c));
   }
-  void Text(const std::string& utf8, const ui::FontSpec&, ui::Colour, const ui::TextPlan&, int, int,
-            int, int) override {
+  void Text(const std::string& utf8, const ui::FontSpec&, ui::Colour colour, const ui::TextPlan&,
+            int, int, int, int) override {
     log->push_back("text " + utf8);
+    inks.push_back(colour);
   }
   void Picture(const ui::Frame& f, int x, int y) override {
     log->push_back("picture " + std::to_string(f.width) + "x" + std::to_string(f.height) + " at " +
                    std::to_string(x) + "," + std::to_string(y));
+  }
+  void Mask(const ui::CoverageMask& m, int x, int y, ui::Colour c) override {
+    log->push_back("mask " + std::to_string(m.width) + "x" + std::to_string(m.height) + " at " +
+                   std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(c));
   }
 };
 
@@ -190,6 +199,116 @@ TEST_F(Views, APictureIsDecodedToItsPlaceAndAnAnimationPlaysOnlyOnceShown) {
   views.PropertyChanged(3, ui::prop::kPicPicture);
   EXPECT_THAT(port.animations, ElementsAre("start 3 40x40", "end 3"));
   EXPECT_FALSE(views.Animating(3));
+}
+
+TEST_F(Views, AnotherLookPaintsEveryWindowAgainInItsColours) {
+  constexpr ui::Colour kFace = 0xF0E6DF;
+  model.WriteProperty("time", ui::prop::kLabelBackground, std::int64_t{kFace});
+  model.WriteProperty("icon", ui::prop::kPicBackground, std::int64_t{kFace});
+  // A picture with a transparent half: that half shows the box's background as the look has it.
+  std::vector<std::uint32_t> pixels(16, 0xFF000000);
+  for (int i = 8; i < 16; ++i) pixels[i] = 0;
+  model.WriteProperty("icon", ui::prop::kPicPicture, test::PngRgba(4, 4, pixels));
+  views.PropertyChanged(3, ui::prop::kPicPicture);
+  port.keepLooks = true;
+  views.PaintPending();
+  const ui::Colour lightCorner = views.Still(3)->argb.back();
+  Clear();
+  port.surface.inks.clear();
+  views.SetLook(ui::Look::Dark);
+  views.PaintPending();
+  const ui::Colour dark = ShownBackground(ui::Look::Dark, kFace);
+  ASSERT_NE(dark, kFace);
+  // Labels, buttons and picture boxes all again; in the dark colours; light ink on the face.
+  EXPECT_EQ(port.painted[0].front(), "fill 0,0 60x20 " + std::to_string(dark));
+  EXPECT_EQ(port.painted[3].front(), "fill 0,0 40x40 " + std::to_string(dark));
+  EXPECT_FALSE(port.painted[2].empty());
+  ASSERT_FALSE(port.surface.inks.empty());
+  EXPECT_EQ(port.surface.inks.front(), ShownInk(ui::Look::Dark, 0x000000));
+  // The picture's transparent half was mixed with the dark face.
+  const ui::Colour darkCorner = views.Still(3)->argb.back();
+  EXPECT_NE(darkCorner, lightCorner);
+  EXPECT_EQ(darkCorner & 0xFFFFFF, ((dark & 0xFF) << 16) | (dark & 0xFF00) | ((dark >> 16) & 0xFF));
+  // Back to light: the looks the port kept of the light face are shown again, not the dark.
+  Clear();
+  views.SetLook(ui::Look::Light);
+  views.PaintPending();
+  EXPECT_THAT(port.painted[0], ElementsAre("kept"));
+  EXPECT_EQ(views.Still(3)->argb.back(), lightCorner);
+}
+
+// The clock's labels (the LCD face, a time) are drawn from the digit masks; other texts, and
+// every text when the masks are damaged, take the port's text path.
+TEST(LcdViews, TimesInTheLcdFaceAreDrawnFromTheMasksElseAsText) {
+  constexpr ui::FontSpec kLcd{48, 400, 0, 3, 2, 1, 0x52, "LcdD", false};
+  ui::ControlRecord clock{"clock", ui::ControlClass::Label, 0, 0, 112, 48, true, false, "12:34"};
+  clock.font = kLcd;
+  clock.singleLine = true;
+  ui::ControlRecord plain = clock;
+  plain.name = "plain";
+  plain.font = ui::FontSpec{};
+  const ui::ControlRecord layout[] = {clock, plain};
+  const std::uint8_t damaged[] = {'D', 'W', 'L', 'D', 1, 1, 48};
+  struct Case {
+    const char* what;
+    std::span<const std::uint8_t> masks;
+    const char* caption;
+    std::vector<std::string> clockPainted;  // after the fill
+  } cases[] = {
+      {"a time", assets::LcdDigitMasks(), "12:34", {"mask", "mask", "mask", "mask", "mask"}},
+      {"seconds", assets::LcdDigitMasks(), "07", {"mask", "mask"}},
+      {"not a time", assets::LcdDigitMasks(), "12h34", {"text 12h34"}},
+      {"damaged masks", damaged, "12:34", {"text 12:34"}},
+  };
+  for (const Case& c : cases) {
+    ui::ControlModel model{layout};
+    ui::Interaction interaction{layout};
+    FakePort port;
+    ControlViews views{model, interaction, port, c.masks};
+    views.MakeWindows();
+    model.WriteProperty("clock", ui::prop::kLabelCaption, Text(c.caption));
+    views.PropertyChanged(0, ui::prop::kLabelCaption);
+    views.PaintPending();
+    // The fill, then the caption: a mask per glyph in the text colour, or the text.
+    std::vector<std::string> painted;
+    const std::string colour = std::to_string(model.TextColour(0));
+    for (std::size_t i = 1; i < port.painted[0].size(); ++i) {
+      const std::string& line = port.painted[0][i];
+      const bool mask = line.rfind("mask ", 0) == 0;
+      if (mask) {
+        EXPECT_EQ(line.substr(line.rfind(' ') + 1), colour) << c.what;
+      }
+      painted.push_back(mask ? "mask" : line);
+    }
+    EXPECT_EQ(painted, c.clockPainted) << c.what;
+    EXPECT_THAT(port.painted[1], ElementsAre(::testing::StartsWith("fill"), "text 12:34"))
+        << c.what << ": a label in another face";
+  }
+}
+
+// In the dark look the clock's masks take the dark look's ink, as its texts do.
+TEST(LcdViews, TheMasksTakeTheLooksInk) {
+  constexpr ui::FontSpec kLcd{48, 400, 0, 3, 2, 1, 0x52, "LcdD", false};
+  ui::ControlRecord clock{"clock", ui::ControlClass::Label, 0, 0, 112, 48, true, false, "12:34"};
+  clock.font = kLcd;
+  clock.singleLine = true;
+  const ui::ControlRecord layout[] = {clock};
+  ui::ControlModel model{layout};
+  ui::Interaction interaction{layout};
+  FakePort port;
+  ControlViews views{model, interaction, port, assets::LcdDigitMasks()};
+  views.MakeWindows();
+  views.SetLook(ui::Look::Dark);
+  views.PaintPending();
+  const std::string dark = std::to_string(ShownInk(ui::Look::Dark, model.TextColour(0)));
+  ASSERT_NE(ShownInk(ui::Look::Dark, model.TextColour(0)), model.TextColour(0));
+  int masks = 0;
+  for (const std::string& line : port.painted[0])
+    if (line.rfind("mask ", 0) == 0) {
+      ++masks;
+      EXPECT_EQ(line.substr(line.rfind(' ') + 1), dark) << line;
+    }
+  EXPECT_EQ(masks, 5);  // 1, 2, the colon, 3, 4
 }
 
 }  // namespace

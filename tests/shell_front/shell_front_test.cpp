@@ -27,6 +27,7 @@ struct NoWindows final : ControlWindowPort {
     void Text(const std::string&, const ui::FontSpec&, ui::Colour, const ui::TextPlan&, int, int,
               int, int) override {}
     void Picture(const ui::Frame&, int, int) override {}
+    void Mask(const ui::CoverageMask&, int, int, ui::Colour) override {}
   } surface;
   bool MakeWindow(int, const ui::ControlRecord&) override { return true; }
   void PlaceWindow(int, const ui::ControlRecord&) override {}
@@ -58,6 +59,9 @@ struct FakeMain final : MainWindowPort {
   void SetStacking(ui::Stacking) override {}
   void SetIcon(int, int, const std::vector<std::uint32_t>&) override {}
   void SetShape(const std::vector<ShapeRect>&) override {}
+  void SetFace(const ByteSet& picture) override {
+    asked->push_back("face " + std::to_string(picture.size()));
+  }
   void SetAlpha(int) override {}
   std::optional<int> Alpha() const override { return std::nullopt; }
   void SetAutomationText(AutomationText which, const std::string& s) override {
@@ -92,6 +96,7 @@ class FakeShell final : public ShellFront {
   using ShellFront::Input;
   using ShellFront::NetworkNews;
   using ShellFront::PointerOver;
+  using ShellFront::PressSeen;
   using ShellFront::SetUnseen;
   using ShellFront::Views;
 
@@ -173,6 +178,11 @@ TEST_F(Front, TheNoteShowsAThirdIntoTheWindowAndTheStateFollowsTheControlsTexts)
   model.WriteProperty("label", ui::prop::kLabelCaption, Text("new"));
   shell.PublishState("look=1");
   EXPECT_THAT(shell.asked, ElementsAre("tip about at 60,100", "note about", "state look=1"));
+  // It stays until the next press, which takes the tip and the published note away once.
+  shell.asked.clear();
+  shell.PressSeen();
+  shell.PressSeen();
+  EXPECT_THAT(shell.asked, ElementsAre("hide tip", "note "));
 }
 
 TEST_F(Front, ATimerHeldWhileUnseenDeliversOneEventWhenSeenAgain) {

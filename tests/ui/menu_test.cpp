@@ -28,21 +28,45 @@ TEST(Menu, KeepAboveAndBelowExcludeEachOther) {
 
 TEST(Menu, ChecksFollowTheState) {
   const auto items = MenuItems();
-  ASSERT_EQ(items.size(), 6u);
-  MenuChecks checks{Stacking::KeepBelow, true};
-  std::string checked;
-  for (const MenuItem& item : items)
-    if (IsChecked(item, checks)) checked += std::string(item.caption) + " ";
-  EXPECT_EQ(checked, "总在最后 开机时启动 ");
-  EXPECT_FALSE(IsChecked(items[0], MenuChecks{}));
+  auto checked = [&](const MenuChecks& checks) {
+    std::string s;
+    for (const MenuItem& item : items)
+      if (IsChecked(item, checks)) s += std::string(item.caption) + " ";
+    return s;
+  };
+  // One look is always checked: the light one unless another was chosen.
+  EXPECT_EQ(checked({Stacking::KeepBelow, true}), "总在最后 开机时启动 浅色 ");
+  EXPECT_EQ(checked({Stacking::Normal, false, LookChoice::Dark}), "深色 ");
+  EXPECT_EQ(checked({Stacking::KeepAbove, false, LookChoice::System}), "总在最前 跟随系统 ");
 }
 
-TEST(Menu, ArrowsGoRoundAndPointsFindItems) {
+TEST(Menu, TheLooksAreAGroupUnderTheirHeading) {
+  std::string order;
+  for (const MenuItem& item : MenuItems())
+    order += std::string(item.heading ? "[" : item.radio ? "  " : "") + item.caption + " ";
+  EXPECT_EQ(order,
+            "总在最前 总在最后 开机时启动 [外观   浅色   深色   跟随系统 恢复默认 关于 退出 ");
+  struct Case {
+    MenuCommand command;
+    std::optional<LookChoice> look;
+  } cases[] = {
+      {MenuCommand::LookLight, LookChoice::Light},   {MenuCommand::LookDark, LookChoice::Dark},
+      {MenuCommand::LookSystem, LookChoice::System}, {MenuCommand::Looks, std::nullopt},
+      {MenuCommand::KeepAbove, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LookChosen(c.command), c.look);
+}
+
+TEST(Menu, ArrowsGoRoundOverTheHeadingAndPointsFindItems) {
+  const int last = static_cast<int>(MenuItems().size()) - 1;
+  ASSERT_TRUE(MenuItems()[3].heading);
   EXPECT_EQ(NextItem(-1, +1), 0);
-  EXPECT_EQ(NextItem(-1, -1), 5);
-  EXPECT_EQ(NextItem(5, +1), 0);
-  EXPECT_EQ(NextItem(0, -1), 5);
-  EXPECT_EQ(NextItem(2, +1), 3);
+  EXPECT_EQ(NextItem(-1, -1), last);
+  EXPECT_EQ(NextItem(last, +1), 0);
+  EXPECT_EQ(NextItem(0, -1), last);
+  EXPECT_EQ(NextItem(1, +1), 2);
+  EXPECT_EQ(NextItem(2, +1), 4);  // over the heading
+  EXPECT_EQ(NextItem(4, -1), 2);
   const ScreenRect third = MenuItemRect(2);
   EXPECT_EQ(MenuItemAt(third.x, third.y), 2);
   EXPECT_EQ(MenuItemAt(third.x + third.width - 1, third.y + third.height - 1), 2);

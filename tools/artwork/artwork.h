@@ -43,15 +43,36 @@ inline constexpr double kDiscCentreX = 172.5 - kFrame, kDiscCentreY = 175.5 - kF
 inline constexpr double kDiscRadius = 159.5;  // the window's disc: 319 pixels across
 inline constexpr double kFaceRadius = 135.0;  // inner edge of the ring
 
+// The colours a face is drawn in (0..255 each).
+struct FaceColour {
+  int r, g, b;
+};
+struct FacePalette {
+  FaceColour ring, face;
+  FaceColour ink;   // mock-up symbols
+  FaceColour line;  // dividers and the gauge's unlit segments
+  FaceColour tick;  // marks on the ring
+};
+// The described face: a dark grey ring around a pale face.
+const FacePalette& LightFace();
+// The same watch for dark desktops (dark_face.cpp): a near-black ring around a dark slate
+// face, the mock-up in muted tones that read on it without competing with the labels.
+const FacePalette& DarkFace();
+
 // The face pictures at 1× (shape.png, background.png) and 2× (shape-2x.png, background-2x.png):
 // drawn again at the larger size, never enlarged, so a 2× window gets crisp edges. The
 // astronaut's one picture (534 × 598) is already larger than its box at 2× (156 × 156).
 RgbaImage DrawShape(int scale = 1);
-RgbaImage DrawBackground(int scale = 1);
+RgbaImage DrawBackground(int scale = 1, const FacePalette& palette = LightFace());
 GifAnimation DrawAstronaut();  // astronaut.gif
 // How much of each pixel of the shape picture the disc covers, 0..255 (coverage.png,
 // coverage-2x.png): the window's anti-aliased edge where the desktop composites.
 GreyImage DrawCoverage(int scale = 1);
+
+// The LCD face's digit and colon masks at the widget's heights (lcd-digits.bin), drawn from
+// the face the program's fontconfig snippet (its XML text) picks; empty when that face is
+// missing.
+Bytes DrawLcdDigits(const std::string& fontSnippet);
 
 Bytes EncodePng(const RgbaImage& image);
 Bytes EncodeGif(const GifAnimation& animation);

@@ -7,7 +7,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "deskwatch-artwork failed: ${rc}")
 endif()
 foreach(name background.png shape.png astronaut.gif background-2x.png shape-2x.png
-                 coverage.png coverage-2x.png)
+             background-dark.png background-dark-2x.png lcd-digits.bin coverage.png
+             coverage-2x.png)
   file(SHA256 "${OUT}/${name}" made)
   file(SHA256 "${ASSETS}/${name}" committed)
   if(NOT made STREQUAL committed)

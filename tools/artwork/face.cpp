@@ -16,14 +16,13 @@ constexpr int kSize = 340;
 struct Colour {
   double r, g, b;
 };
-constexpr Colour kRing{68 / 255.0, 68 / 255.0, 68 / 255.0};
-constexpr Colour kFace{223 / 255.0, 230 / 255.0, 240 / 255.0};
-constexpr Colour kInk{146 / 255.0, 153 / 255.0, 166 / 255.0};   // mock-up symbols and digits
-constexpr Colour kLine{192 / 255.0, 199 / 255.0, 211 / 255.0};  // dividers
-constexpr Colour kTick{128 / 255.0, 128 / 255.0, 128 / 255.0};  // marks on the ring
+Colour Of(FaceColour c) {
+  return {c.r / 255.0, c.g / 255.0, c.b / 255.0};
+}
 
-void Set(cairo_t* cr, Colour c) {
-  cairo_set_source_rgb(cr, c.r, c.g, c.b);
+void Set(cairo_t* cr, FaceColour c) {
+  const Colour d = Of(c);
+  cairo_set_source_rgb(cr, d.r, d.g, d.b);
 }
 
 // Fraction of pixel (px, py) of the shape picture drawn `scale` times larger inside the disc,
@@ -107,12 +106,12 @@ void Footprints(cairo_t* cr, double x, double y) {
 }
 
 // A crescent: a disc with a face-coloured disc taken out of its upper right.
-void Moon(cairo_t* cr, double x, double y) {
+void Moon(cairo_t* cr, double x, double y, FaceColour face) {
   cairo_save(cr);
   cairo_arc(cr, x, y, 6, 0, 2 * M_PI);
   cairo_clip_preserve(cr);
   cairo_fill(cr);
-  Set(cr, kFace);
+  Set(cr, face);
   cairo_arc(cr, x + 3.4, y - 2.6, 5.2, 0, 2 * M_PI);
   cairo_fill(cr);
   cairo_restore(cr);
@@ -158,16 +157,16 @@ void Ornament(cairo_t* cr, double x, double y, double width) {
 
 // The grey mock-up. Every mark keeps clear of the rectangles where the layout puts its
 // labels, buttons and picture boxes, so those sit on plain face colour.
-void MockUp(cairo_t* cr) {
+void MockUp(cairo_t* cr, const FacePalette& p) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  Set(cr, kInk);
+  Set(cr, p.ink);
   // A rocket left of the weather.
   Rocket(cr, 90, 91);
   Ornament(cr, 102, 87, 20);
   // Weather panel: the sun beside the temperatures, a divider under them.
   Sun(cr, 134, 72);
-  Set(cr, kLine);
+  Set(cr, p.line);
   cairo_set_line_width(cr, 1);
   Line(cr, 150, 95, 222, 95);
   // The lunar date and weekday sit under a divider of their own.
@@ -181,24 +180,30 @@ void MockUp(cairo_t* cr) {
     // Segments of 3.5° every 5°, clockwise from 8 o'clock to 4 o'clock (angles in cairo's
     // sense: 0 at 3 o'clock, growing clockwise).
     const double end = (130.0 - i * 5.0) * M_PI / 180, start = end - 3.5 * M_PI / 180;
-    Set(cr, i < 11 ? kInk : kLine);
+    Set(cr, i < 11 ? p.ink : p.line);
     cairo_arc(cr, kDiscCentreX, kDiscCentreY, 130, start, end);
     cairo_stroke(cr);
   }
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_width(cr, 1);
-  Set(cr, kInk);
+  Set(cr, p.ink);
   Heart(cr, 86, 248);
   Ornament(cr, 97, 244, 32);
   Footprints(cr, 176, 248);
   Ornament(cr, 186, 244, 28);
-  Moon(cr, 114, 277);
+  Moon(cr, 114, 277, p.face);
   Ornament(cr, 125, 273, 34);
   Pin(cr, 184, 277);
   Ornament(cr, 194, 273, 29);
 }
 
 }  // namespace
+
+const FacePalette& LightFace() {
+  static constexpr FacePalette kLight{
+      {68, 68, 68}, {223, 230, 240}, {146, 153, 166}, {192, 199, 211}, {128, 128, 128}};
+  return kLight;
+}
 
 RgbaImage DrawShape(int scale) {
   const int size = kSize * scale;
@@ -231,7 +236,7 @@ RgbaImage DrawShape(int scale) {
   return image;
 }
 
-RgbaImage DrawBackground(int scale) {
+RgbaImage DrawBackground(int scale, const FacePalette& p) {
   const int size = kSize * scale;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   cairo_t* cr = cairo_create(surface);
@@ -239,14 +244,14 @@ RgbaImage DrawBackground(int scale) {
   cairo_scale(cr, scale * kClientToPicture, scale * kClientToPicture);
   const double cx = kDiscCentreX, cy = kDiscCentreY;
   // The ring reaches one pixel beyond the window's disc, so no transparent fringe shows.
-  Set(cr, kRing);
+  Set(cr, p.ring);
   cairo_arc(cr, cx, cy, kDiscRadius + 1, 0, 2 * M_PI);
   cairo_fill(cr);
-  Set(cr, kFace);
+  Set(cr, p.face);
   cairo_arc(cr, cx, cy, kFaceRadius, 0, 2 * M_PI);
   cairo_fill(cr);
   // Hour marks on the ring, except at 12 and 6 where the credit labels sit.
-  Set(cr, kTick);
+  Set(cr, p.tick);
   cairo_set_line_width(cr, 2);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int h = 0; h < 12; ++h) {
@@ -254,7 +259,7 @@ RgbaImage DrawBackground(int scale) {
     const double a = h * M_PI / 6, s = std::sin(a), c = -std::cos(a);
     Line(cr, cx + 143 * s, cy + 143 * c, cx + 151 * s, cy + 151 * c);
   }
-  MockUp(cr);
+  MockUp(cr, p);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
 

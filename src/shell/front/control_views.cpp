@@ -1,6 +1,7 @@
 #include "shell/front/control_views.h"
 
 #include "platform/codepage.h"
+#include "shell/front/look_table.h"
 #include "ui/interaction/drawn_signature.h"
 #include "ui/properties.h"
 
@@ -27,9 +28,10 @@ bool IsCaption(ui::ControlClass cls, int number) {
 }
 }  // namespace
 
-void DrawEdge(Surface& s, int w, int h, bool raised, int e) {
-  const ui::Colour tl = raised ? kEdgeHighlight : kEdgeShadow;
-  const ui::Colour br = raised ? kEdgeShadow : kEdgeHighlight;
+void DrawEdge(Surface& s, int w, int h, bool raised, int e, ui::Look look) {
+  const ui::Colour light = ShownInk(look, kEdgeHighlight), shadow = ShownInk(look, kEdgeShadow);
+  const ui::Colour tl = raised ? light : shadow;
+  const ui::Colour br = raised ? shadow : light;
   s.Fill(0, 0, w, e, tl);
   s.Fill(0, 0, e, h, tl);
   s.Fill(0, h - e, w, e, br);
@@ -37,8 +39,12 @@ void DrawEdge(Surface& s, int w, int h, bool raised, int e) {
 }
 
 ControlViews::ControlViews(ui::ControlModel& model, const ui::Interaction& interaction,
-                           ControlWindowPort& port)
-    : model_(model), interaction_(interaction), port_(port), views_(model.Count()) {}
+                           ControlWindowPort& port, std::span<const std::uint8_t> digitMasks)
+    : model_(model),
+      interaction_(interaction),
+      port_(port),
+      views_(model.Count()),
+      digits_(ui::LcdDigits::Decode(digitMasks)) {}
 
 ControlViews::~ControlViews() {
   StopAnimations();
@@ -145,7 +151,9 @@ void ControlViews::Paint(int control) {
   const ui::ControlRecord& r = model_.Record(control);
   std::string signature;
   if (r.cls != ui::ControlClass::PicBox) {
-    signature = ui::DrawnSignature(model_, interaction_, control);
+    // A look kept by the port is a look of one face: the face's look is part of its name.
+    signature =
+        std::string(ui::LookName(look_)) + ' ' + ui::DrawnSignature(model_, interaction_, control);
     if (signature == v.painted) return;  // a write of what is shown already
     if (port_.ShowCachedLook(control, signature)) {
       v.painted = std::move(signature);
@@ -162,7 +170,7 @@ void ControlViews::Paint(int control) {
       PaintButton(control, *s);
       break;
     case ui::ControlClass::PicBox:
-      s->Fill(0, 0, r.width, r.height, model_.Background(control));
+      s->Fill(0, 0, r.width, r.height, ShownBackground(control));
       if (v.still) s->Picture(*v.still, v.place.x, v.place.y);
       break;
     default:
@@ -174,23 +182,30 @@ void ControlViews::Paint(int control) {
 
 void ControlViews::PaintLabel(int control, Surface& s) {
   const ui::ControlRecord& r = model_.Record(control);
-  s.Fill(0, 0, r.width, r.height, model_.Background(control));
-  s.Text(Caption(control), r.font, model_.TextColour(control), ui::LabelTextPlan(r), r.width,
-         r.height, 0, 0);
+  s.Fill(0, 0, r.width, r.height, ShownBackground(control));
+  const std::string& text = Caption(control);
+  const ui::TextPlan plan = ui::LabelTextPlan(r);
+  const ui::Colour ink = ShownInk(look_, model_.TextColour(control));
+  if (digits_ && !plan.wrap && digits_->Serves(text, r.font)) {
+    for (const ui::MaskPlacement& p : digits_->LayOut(text, r.font, plan, r.width, r.height, 0, 0))
+      s.Mask(p.mask, p.x, p.y, ink);
+    return;
+  }
+  s.Text(text, r.font, ink, plan, r.width, r.height, 0, 0);
 }
 
 void ControlViews::PaintButton(int control, Surface& s) {
   const ui::ControlRecord& r = model_.Record(control);
   const ui::ButtonLook look =
       interaction_.Look(control, model_.Background(control), model_.TextColour(control));
-  s.Fill(0, 0, r.width, r.height, look.background);
+  s.Fill(0, 0, r.width, r.height, front::ShownBackground(look_, look.background));
   if (look.edge != ui::Edge::Flat)
-    DrawEdge(s, r.width, r.height, look.edge == ui::Edge::Raised, look.edgeWidth);
+    DrawEdge(s, r.width, r.height, look.edge == ui::Edge::Raised, look.edgeWidth, look_);
   // At rest the caption has the background's colour: nothing to draw (and no font to load
   // before the pointer first comes).
   if (ui::ResolveColour(look.caption) == ui::ResolveColour(look.background)) return;
-  s.Text(Caption(control), r.font, look.caption, ui::ButtonTextPlan(), r.width, r.height,
-         look.offsetX, look.offsetY);
+  s.Text(Caption(control), r.font, ShownInk(look_, look.caption), ui::ButtonTextPlan(), r.width,
+         r.height, look.offsetX, look.offsetY);
 }
 
 void ControlViews::LoadPicture(int control) {
@@ -200,7 +215,7 @@ void ControlViews::LoadPicture(int control) {
   v.animation.reset();
   const ui::ControlRecord& r = model_.Record(control);
   const ByteSet& bytes = model_.Picture(control);
-  const ui::Colour backdrop = model_.Background(control);
+  const ui::Colour backdrop = ShownBackground(control);
   if (bytes.empty()) return;
   std::optional<ui::Frame> first;
   bool animated = false;
@@ -234,7 +249,7 @@ void ControlViews::StartPlayer(int control) {
   dirty_.erase(control);
   Paint(control);
   ui::FrameSink& sink = port_.StartAnimation(control, v.place);
-  v.player = std::make_unique<ui::AnimationPlayer>(v.animation, model_.Background(control),
+  v.player = std::make_unique<ui::AnimationPlayer>(v.animation, ShownBackground(control),
                                                    ui::Size{v.place.width, v.place.height}, sink);
   if (v.obscured || hidden_ || outOfSight_) v.player->Pause();
   v.player->Start();
@@ -266,6 +281,26 @@ void ControlViews::Relayout() {
     v.painted.clear();
     if (r.cls == ui::ControlClass::PicBox) LoadPicture(i);  // restarts an animation at its size
     if (!v.player) dirty_.insert(i);
+  }
+}
+
+ui::Colour ControlViews::ShownBackground(int control) const {
+  return front::ShownBackground(look_, model_.Background(control));
+}
+
+void ControlViews::SetLook(ui::Look look) {
+  if (look == look_) return;
+  look_ = look;
+  for (int i = 0; i < static_cast<int>(views_.size()); ++i) {
+    View& v = views_[i];
+    if (!v.window) continue;
+    v.painted.clear();
+    if (model_.Record(i).cls == ui::ControlClass::PicBox) {
+      const bool playing = v.player != nullptr;
+      LoadPicture(i);  // stops a playing animation, decodes against the new backdrop
+      if (playing && v.player) continue;  // started again, painted by StartPlayer
+    }
+    dirty_.insert(i);
   }
 }
 

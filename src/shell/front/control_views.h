@@ -12,14 +12,17 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "assets/assets.h"
+#include "picture/animation.h"
 #include "shell/front/surface.h"
 #include "text/values.h"
 #include "ui/control_model.h"
 #include "ui/interaction/interaction.h"
-#include "picture/animation.h"
+#include "ui/look.h"
 #include "ui/picture/geometry.h"
 
 namespace dw::shell::front {
@@ -54,8 +57,11 @@ class ControlWindowPort {
 
 class ControlViews {
  public:
-  ControlViews(ui::ControlModel& model, const ui::Interaction& interaction,
-               ControlWindowPort& port);
+  // The LCD texts of labels (the clock) are drawn from the digit masks of `digitMasks`
+  // (the embedded ones unless a test gives others); a damaged file leaves them to the
+  // port's text path.
+  ControlViews(ui::ControlModel& model, const ui::Interaction& interaction, ControlWindowPort& port,
+               std::span<const std::uint8_t> digitMasks = assets::LcdDigitMasks());
   ~ControlViews();
   ControlViews(const ControlViews&) = delete;
   ControlViews& operator=(const ControlViews&) = delete;
@@ -77,6 +83,13 @@ class ControlViews {
   // The model was relaid (another scale): every window to its new place, painted again, its
   // picture made again for the new size.
   void Relayout();
+
+  // The controls in another look: every window painted again in its colours, the pictures'
+  // transparent parts mixed with the look's backgrounds.
+  void SetLook(ui::Look look);
+  ui::Look CurrentLook() const { return look_; }
+  // A control's background as the current look shows it.
+  ui::Colour ShownBackground(int control) const;
 
   // The main window has been shown: animations may play.
   void Shown();
@@ -136,6 +149,8 @@ class ControlViews {
   bool shown_ = false;
   bool hidden_ = false;
   bool outOfSight_ = false;
+  ui::Look look_ = ui::Look::Light;
+  std::optional<ui::LcdDigits> digits_;
 };
 
 }  // namespace dw::shell::front

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "text/values.h"
 #include "ui/desktop.h"
 #include "ui/placement.h"
 
@@ -26,6 +27,8 @@ class MainWindowPort {
   // The icon window lists show: straight 0xAARRGGBB, width × height.
   virtual void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) = 0;
   virtual void SetShape(const std::vector<ShapeRect>& rects) = 0;
+  // The face picture drawn again under the controls (another look), at the window's size.
+  virtual void SetFace(const ByteSet& picture) = 0;
   // The coverage of the shape set last (Desktop::SetWindowEdge); a port that cannot blend
   // the edge keeps the shape alone.
   virtual void SetEdge(const std::optional<EdgeCoverage>& /*edge*/) {}

@@ -29,6 +29,7 @@ void ShellFront::StartFront(MainWindowPort& main, ui::ControlModel& model, doubl
   for (int i = 0; i < model.Count(); ++i) records_.push_back(model.Record(i));
   interaction_ = std::make_unique<ui::Interaction>(records_, scale);
   views_ = std::make_unique<ControlViews>(model, *interaction_, windows);
+  views_->SetLook(look_);
   views_->MakeWindows();
   model.SetObserver(this);
   for (int i = 0; i < model.Count(); ++i)
@@ -71,6 +72,17 @@ void ShellFront::SetWindowShape(const std::vector<ShapeRect>& rects) {
   if (main_) main_->SetShape(rects);
 }
 
+void ShellFront::ShowLook(ui::Look look, const ByteSet& facePicture) {
+  if (main_ && !facePicture.empty()) main_->SetFace(facePicture);
+  if (look == look_) return;
+  look_ = look;
+  if (views_) {
+    views_->SetLook(look);
+    HideTip();  // a tip drawn in the other look's colours goes; the next one is drawn anew
+  }
+  LookChanged();
+}
+
 void ShellFront::SetWindowEdge(const std::optional<EdgeCoverage>& edge) {
   if (main_) main_->SetEdge(edge);
 }
@@ -80,7 +92,14 @@ void ShellFront::ShowNote(const std::string& utf8) {
   const ui::ScreenRect r = main_->Rect();
   ShowTip(utf8, {r.x + r.width / 3, r.y + r.height / 3});
   main_->SetAutomationText(AutomationText::Note, utf8);
-  NoteShown();
+  noteShown_ = true;
+}
+
+void ShellFront::PressSeen() {
+  if (!noteShown_ || !main_) return;
+  noteShown_ = false;
+  HideTip();
+  main_->SetAutomationText(AutomationText::Note, "");
 }
 
 void ShellFront::OnPropertyChanged(int control, int number) {

@@ -12,7 +12,7 @@
 //     Surface per window to paint it (fill, text, picture).
 //   - Run the event loop (Run): remember the ShellEvents with SetEvents, turn the system's
 //     events into the interaction's input (Input() for keys, named through a SystemKey table
-//     (system_keys.h), presses and moves; PointerOver,
+//     (system_keys.h), presses and moves (PressSeen first for every press); PointerOver,
 //     or PointerEntered/PointerLeft where the system tells of crossings), call
 //     Views().PaintPending() when the events in hand are handled, and end when
 //     the main window is gone.
@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "shell/front/control_views.h"
+#include "shell/front/look_table.h"
 #include "shell/front/main_window_port.h"
 #include "shell/front/timer_book.h"
 #include "shell/shell.h"
@@ -59,6 +60,8 @@ class ShellFront : public Shell, public ui::ControlObserver {
   std::optional<int> AppliedAlpha() const override;
   void SetWindowAlpha(int level) override;
   void SetWindowShape(const std::vector<ShapeRect>& rects) override;
+  void ShowLook(ui::Look look, const ByteSet& facePicture) override;
+  ui::Look ShownLook() const override { return look_; }
   void SetWindowEdge(const std::optional<EdgeCoverage>& edge) override;
   // The note: a tip a third into the window, until the next press.
   void ShowNote(const std::string& utf8) override;
@@ -105,6 +108,8 @@ class ShellFront : public Shell, public ui::ControlObserver {
   std::int64_t SteadyNowNs() const { return clock_->SteadyNs(); }
   // Runs the events of the timers due now; true when one ran.
   bool DeliverDueTimers();
+  // A pointer press on the widget: a note shown stays until then.
+  void PressSeen();
   // The system says the wall clock was set (or it resumed): the timers of whole seconds go
   // back on the grid and the program is told.
   void ClockWasSet(bool resumed);
@@ -119,10 +124,12 @@ class ShellFront : public Shell, public ui::ControlObserver {
   virtual void ShowTip(const std::string& utf8, ui::Point at) = 0;
   virtual void HideTip() = 0;
   // The note was shown (ShowTip), to go at the next press.
-  virtual void NoteShown() {}
   // The timer book changed: a port that arms its wake-up ahead of time arms it again.
   virtual void TimersChanged() {}
   virtual void OnPortTimer(int /*id*/) {}
+  // The look changed: what the port draws of its own (menu, tips) takes ColoursOf(ShownLook())
+  // from now on.
+  virtual void LookChanged() {}
 
   bool running_ = false;
 
@@ -141,9 +148,11 @@ class ShellFront : public Shell, public ui::ControlObserver {
   ui::MenuChecks menuChecks_;
   std::set<int> heldWhileUnseen_;
   bool unseen_ = false;
+  bool noteShown_ = false;
   std::function<void()> wake_;  // what the program asked to run at its wake-up
   bool networkPending_ = false;
   int under_ = -1;  // the control the pointer is over
+  ui::Look look_ = ui::Look::Light;
 };
 
 }  // namespace dw::shell::front

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "picture/picture.h"
 #include "ui/interaction/text_rules.h"
 #include "ui/layout.h"
-#include "picture/picture.h"
+#include "ui/lcd_digits.h"
+#include "ui/look.h"
 
 namespace dw::shell::front {
 
@@ -20,10 +22,14 @@ class Surface {
                     const ui::TextPlan& plan, int width, int height, int dx, int dy) = 0;
   // A decoded picture, already at its size, with its top-left at (x, y).
   virtual void Picture(const ui::Frame& frame, int x, int y) = 0;
+  // The colour through a coverage mask (255 the colour, 0 what is there) with its top-left
+  // at (x, y), clipped to the surface: the clock's digits, the same strokes on every system.
+  virtual void Mask(const ui::CoverageMask& mask, int x, int y, ui::Colour colour) = 0;
 };
 
 // A button's edge: `width` pixels inside the box, light above and left when raised, the other
-// way round when sunken.
-void DrawEdge(Surface& surface, int width, int height, bool raised, int edgeWidth);
+// way round when sunken; in the colours of the look.
+void DrawEdge(Surface& surface, int width, int height, bool raised, int edgeWidth,
+              ui::Look look = ui::Look::Light);
 
 }  // namespace dw::shell::front

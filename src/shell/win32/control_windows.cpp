@@ -32,6 +32,9 @@ class ControlWindows::GdiSurface final : public shell::front::Surface {
                dx, dy);
   }
   void Picture(const ui::Frame& frame, int x, int y) override { bitmap_.Put(frame, x, y); }
+  void Mask(const ui::CoverageMask& mask, int x, int y, ui::Colour colour) override {
+    bitmap_.Blend(mask, x, y, colour);
+  }
 
  private:
   Bitmap& bitmap_;

@@ -1,5 +1,9 @@
 #include "shell/win32/main_window.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "picture/picture.h"
 #include "shell/win32/wide_text.h"
 #include "ui/picture/geometry.h"
@@ -8,6 +12,7 @@ namespace dw::win32 {
 
 namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX;
+
 }  // namespace
 
 unsigned DesktopMadeMessage() {
@@ -29,10 +34,20 @@ MainWindow::MainWindow(const ui::WindowRecord& record, const ByteSet& background
                             owner_, nullptr, instance, shell);
   if (!window_) return;
   Paint(record, backgroundPicture);
+  rim_ = std::make_unique<RimWindow>(window_);
   SetAutomationText(shell::front::AutomationText::FocusName, "");
 }
 
+void MainWindow::SetFace(const ByteSet& picture) {
+  if (!window_) return;
+  Paint(record_, picture);
+  // The rim takes its colours from the face: drawn again from the new one.
+  ApplyShape();
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
 void MainWindow::Paint(const ui::WindowRecord& record, const ByteSet& backgroundPicture) {
+  record_ = record;
   RECT client{};
   GetClientRect(window_, &client);
   const int cw = client.right, ch = client.bottom;
@@ -55,6 +70,7 @@ void MainWindow::Resize(const ui::WindowRecord& record, const ByteSet& backgroun
   SetWindowPos(window_, nullptr, 0, 0, record.width, record.height,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Paint(record, backgroundPicture);
+  ApplyShape();  // the rim's colours come from the new picture
   InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -71,6 +87,7 @@ void MainWindow::Destroy() {
   ClearTextProperty(window_, kPropNote);
   ClearTextProperty(window_, kPropMenu);
   ClearTextProperty(window_, kPropMenuItem);
+  rim_.reset();
   HWND w = window_;
   window_ = nullptr;
   DestroyWindow(w);
@@ -166,7 +183,51 @@ void MainWindow::SetIcon(int width, int height, const std::vector<std::uint32_t>
 }
 
 void MainWindow::SetShape(const std::vector<shell::ShapeRect>& rects) {
+  shape_ = rects;
+  edge_.reset();  // its coverage comes after it
+  ApplyShape();
+}
+
+void MainWindow::SetEdge(const std::optional<shell::EdgeCoverage>& edge) {
+  edge_ = edge;
+  ApplyShape();
+}
+
+void MainWindow::ApplyShape() {
   if (!window_) return;
+  std::vector<shell::ShapeRect> rects = shape_;
+  // The ring, when there is one: its alpha and each pixel's colour, set once the region is.
+  std::vector<std::uint8_t> ringAlpha;
+  std::vector<std::uint32_t> ringColour;
+  const ui::ScreenRect outer = Rect();
+  if (rim_ && edge_ && edge_->width == outer.width && edge_->height == outer.height &&
+      background_ && rim_->Blends()) {
+    EdgeSplit split = SplitEdge(shape_, *edge_);
+    if (!split.rim.empty()) {
+      rects = std::move(split.region);
+      ringAlpha = std::move(split.rim);
+      // Each ring pixel in the colour of the face two pixels further in, towards the middle.
+      POINT client{0, 0};
+      ClientToScreen(window_, &client);
+      const int dx = client.x - outer.x, dy = client.y - outer.y;
+      GdiFlush();
+      const std::uint32_t* face = background_->Pixels();
+      const int fw = background_->Width(), fh = background_->Height();
+      ringColour.resize(ringAlpha.size());
+      for (int y = 0; y < outer.height; ++y)
+        for (int x = 0; x < outer.width; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * outer.width + x;
+          if (!ringAlpha[i]) continue;
+          const double mx = outer.width / 2.0 - x, my = outer.height / 2.0 - y;
+          const double len = std::max(std::hypot(mx, my), 1.0);
+          const int fx =
+              std::clamp(static_cast<int>(std::lround(x + 2 * mx / len)) - dx, 0, fw - 1);
+          const int fy =
+              std::clamp(static_cast<int>(std::lround(y + 2 * my / len)) - dy, 0, fh - 1);
+          ringColour[i] = face[static_cast<std::size_t>(fy) * fw + fx];
+        }
+    }
+  }
   // One region from all the rectangles at once: combining them one by one would take
   // a moment for the few hundred rows of a disc.
   std::vector<RECT> list;
@@ -195,6 +256,11 @@ void MainWindow::SetShape(const std::vector<shell::ShapeRect>& rects) {
                                 reinterpret_cast<RGNDATA*>(data.data()));
   // The system owns the region once it is set.
   if (region && !SetWindowRgn(window_, region, TRUE)) DeleteObject(region);
+  if (!rim_) return;
+  if (ringAlpha.empty())
+    rim_->Clear();
+  else
+    rim_->SetPicture(outer.width, outer.height, ringAlpha, ringColour);
 }
 
 void MainWindow::SetAlpha(int level) {
@@ -205,6 +271,7 @@ void MainWindow::SetAlpha(int level) {
   if (!(ex & WS_EX_LAYERED)) SetWindowLongPtrW(window_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
   SetLayeredWindowAttributes(window_, 0, static_cast<BYTE>(level), LWA_ALPHA);
   alpha_ = level;
+  if (rim_) rim_->SetAlpha(level);
 }
 
 void MainWindow::SetAutomationText(shell::front::AutomationText which, const std::string& utf8) {

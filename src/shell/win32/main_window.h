@@ -14,6 +14,7 @@
 
 #include "shell/front/main_window_port.h"
 #include "shell/win32/bitmap.h"
+#include "shell/win32/rim_window.h"
 #include "text/values.h"
 #include "ui/desktop.h"
 #include "ui/layout.h"
@@ -58,6 +59,8 @@ class MainWindow final : public shell::front::MainWindowPort {
   void StepAside(bool aside, HWND behind);
   void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) override;
   void SetShape(const std::vector<shell::ShapeRect>& rects) override;
+  void SetFace(const ByteSet& picture) override;
+  void SetEdge(const std::optional<shell::EdgeCoverage>& edge) override;
   void SetAlpha(int level) override;
   std::optional<int> Alpha() const override { return alpha_; }
   // The state line and the focused control's name are written when they change; the note
@@ -68,16 +71,27 @@ class MainWindow final : public shell::front::MainWindowPort {
   // The highlighted item's name (empty: none).
   void SetMenuItemText(const std::string& utf8);
   void OnPaint(HDC dc);
+  // The window moved, changed its place among the others, showed or hid: the rim goes along.
+  void FollowRim() {
+    if (rim_) rim_->Follow();
+  }
   void Destroy();
 
  private:
   // The client area's picture for the window's current size.
   void Paint(const ui::WindowRecord& record, const ByteSet& backgroundPicture);
+  // The region from the shape; where the rim blends, only the wholly covered pixels, and the
+  // rim gets the rest of the edge in the colours of the face just inside it.
+  void ApplyShape();
 
   HWND owner_ = nullptr;
   HWND window_ = nullptr;
   HICON icon_ = nullptr;
   std::unique_ptr<Bitmap> background_;  // the client area's picture
+  ui::WindowRecord record_;             // the window at its current scale
+  std::unique_ptr<RimWindow> rim_;
+  std::vector<shell::ShapeRect> shape_;      // as given
+  std::optional<shell::EdgeCoverage> edge_;  // the coverage of that shape, once given
   ui::Stacking stacking_ = ui::Stacking::Normal;
   bool aside_ = false;
   std::optional<int> alpha_;

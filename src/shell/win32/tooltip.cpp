@@ -52,6 +52,12 @@ void Tooltip::SetScale(double scale) {
   if (tip_) SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, ui::TipWrapWidth(scale_));
 }
 
+void Tooltip::SetColours(COLORREF background, COLORREF text) {
+  if (!tip_) return;
+  SendMessageW(tip_, TTM_SETTIPBKCOLOR, background, 0);
+  SendMessageW(tip_, TTM_SETTIPTEXTCOLOR, text, 0);
+}
+
 void Tooltip::Hide() {
   if (!tip_ || !shown_) return;
   TTTOOLINFOW tool = Tool(owner_, text_.data());

@@ -27,6 +27,9 @@ class Tooltip {
   void Show(const std::wstring& text, int x, int y, const std::vector<ui::Monitor>& monitors);
   void Hide();
   void SetScale(double scale);
+  // The tip's colours (COLORREF); drawn so where the system's visual style leaves them to the
+  // program.
+  void SetColours(COLORREF background, COLORREF text);
 
  private:
   HWND owner_;

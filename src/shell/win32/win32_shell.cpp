@@ -293,6 +293,9 @@ class Win32Shell final : public shell::front::ShellFront {
         if (Events()) Events()->OnMonitorsChanged();
         CheckForeground();
         break;
+      case WM_WINDOWPOSCHANGED:
+        if (main_) main_->FollowRim();
+        break;
       case WM_WINDOWPOSCHANGING:
         // Kept at the bottom: whatever raises the window puts it back there.
         if (main_ && main_->Stacking() == ui::Stacking::KeepBelow)
@@ -367,8 +370,20 @@ class Win32Shell final : public shell::front::ShellFront {
   void ShowTip(const std::string& utf8, ui::Point at) override {
     if (tooltip_) tooltip_->Show(Wide(utf8), at.x, at.y, Monitors());
   }
-  void HideTip() override { tooltip_->Hide(); }
-  void NoteShown() override { noteShown_ = true; }
+  void HideTip() override {
+    if (tooltip_) tooltip_->Hide();
+  }
+  void LookChanged() override {
+    if (!tooltip_) return;
+    // The light look keeps the system's tip colours; the dark one has its own.
+    if (ShownLook() == ui::Look::Dark) {
+      const shell::front::LookColours& c = shell::front::ColoursOf(ui::Look::Dark);
+      tooltip_->SetColours(c.tipBackground, c.tipText);
+    } else {
+      tooltip_->SetColours(GetSysColor(COLOR_INFOBK), GetSysColor(COLOR_INFOTEXT));
+    }
+    Paint();
+  }
   void TimersChanged() override {
     if (wake_) wake_->Arm(NextTimerNs(), SteadyNowNs());
   }
@@ -393,12 +408,7 @@ class Win32Shell final : public shell::front::ShellFront {
       ClientToScreen(from, &at);
     const ui::Point root{at.x, at.y};
     const bool leftHeld = GetKeyState(VK_LBUTTON) < 0;
-    if (noteShown_ && (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN)) {
-      // The note stays until the next press.
-      noteShown_ = false;
-      tooltip_->Hide();
-      main_->SetAutomationText(shell::front::AutomationText::Note, "");
-    }
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) PressSeen();
     switch (msg) {
       case WM_MOUSEMOVE: {
         TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, from, 0};
@@ -453,7 +463,19 @@ class Win32Shell final : public shell::front::ShellFront {
       UINT flags = MF_STRING;
       const bool checked = items[i].checkable && ui::IsChecked(items[i], MenuChecks());
       if (checked) flags |= MF_CHECKED;
-      AppendMenuW(menu, flags, i + 1, Wide(items[i].caption).c_str());
+      // The looks' heading is a grey title over its group, which indents under it with a
+      // radio mark for the chosen one.
+      if (items[i].heading) flags |= MF_GRAYED;
+      std::wstring caption = Wide(items[i].caption);
+      if (items[i].radio) caption = L"    " + caption;
+      AppendMenuW(menu, flags, i + 1, caption.c_str());
+      if (checked && items[i].radio) {
+        MENUITEMINFOW radio{};
+        radio.cbSize = sizeof radio;
+        radio.fMask = MIIM_FTYPE;
+        radio.fType = MFT_STRING | MFT_RADIOCHECK;
+        SetMenuItemInfoW(menu, static_cast<UINT>(i + 1), FALSE, &radio);
+      }
       if (i) published += ' ';
       published += items[i].name;
       published += checked ? "=1" : "=0";
@@ -578,7 +600,6 @@ class Win32Shell final : public shell::front::ShellFront {
   HWND followed_ = nullptr;  // the window in front whose moves are told
   Foreground asked_;         // the window in front when the system was last asked about it
   std::unique_ptr<NetworkWatch> network_;
-  bool noteShown_ = false;
   std::atomic<HWND> owner_{nullptr};  // where other threads post their work
   std::mutex workMutex_;
   std::deque<std::function<void()>> work_;

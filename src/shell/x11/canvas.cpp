@@ -2,6 +2,8 @@
 
 #include <cairo-xlib.h>
 
+#include <cstring>
+
 namespace dw::x11 {
 
 WindowVisual DefaultWindowVisual(Display* display) {
@@ -32,6 +34,28 @@ void DrawFrame(cairo_t* cr, const ui::Frame& frame, int x, int y) {
   cairo_set_source_surface(cr, image, x, y);
   cairo_rectangle(cr, x, y, frame.width, frame.height);
   cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(image);
+}
+
+void DrawMask(cairo_t* cr, const ui::CoverageMask& mask, int x, int y, ui::Colour colour) {
+  if (!mask.data || mask.width <= 0 || mask.height <= 0 || mask.stride < mask.width) return;
+  // cairo's A8 rows are 4-byte aligned: the rows are copied into a surface of its own.
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_A8, mask.width, mask.height);
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(image);
+    return;
+  }
+  cairo_surface_flush(image);
+  unsigned char* rows = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  for (int row = 0; row < mask.height; ++row)
+    std::memcpy(rows + static_cast<std::size_t>(row) * stride,
+                mask.data + static_cast<std::size_t>(row) * mask.stride, mask.width);
+  cairo_surface_mark_dirty(image);
+  cairo_save(cr);
+  SetSource(cr, colour);
+  cairo_mask_surface(cr, image, x, y);
   cairo_restore(cr);
   cairo_surface_destroy(image);
 }

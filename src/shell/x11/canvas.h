@@ -8,6 +8,7 @@
 
 #include "picture/picture.h"
 #include "ui/layout.h"
+#include "ui/lcd_digits.h"
 
 namespace dw::x11 {
 
@@ -25,6 +26,9 @@ void SetSource(cairo_t* cr, ui::Colour colour);
 void FillRect(cairo_t* cr, double x, double y, double w, double h, ui::Colour colour);
 // Draws an opaque frame with its top-left at (x, y).
 void DrawFrame(cairo_t* cr, const ui::Frame& frame, int x, int y);
+// The colour through a coverage mask with its top-left at (x, y): one glyph of the clock's
+// digits, composited as a glyph of a text is.
+void DrawMask(cairo_t* cr, const ui::CoverageMask& mask, int x, int y, ui::Colour colour);
 // Shows a pixmap as the window's content: its background, so exposures redraw by themselves.
 void ShowAsBackground(Display* display, Window window, Pixmap pixmap);
 

@@ -10,8 +10,8 @@ void SetUtf8(Display* d, Window w, Atom property, Atom utf8, const std::string& 
 }
 }  // namespace
 
-// A control's buffer as the views paint it; its texts go through pango at the control's
-// slot of laid-out texts.
+// A control's buffer as the views paint it; its texts stay laid out in the control's
+// slot of the text drawer.
 class ControlWindows::CairoSurface final : public shell::front::Surface {
  public:
   CairoSurface(cairo_t* cr, TextDrawer& text, int slot) : cr_(cr), text_(text), slot_(slot) {}
@@ -23,6 +23,9 @@ class ControlWindows::CairoSurface final : public shell::front::Surface {
     text_.Draw(cr_, utf8, font, colour, plan, width, height, dx, dy, slot_);
   }
   void Picture(const ui::Frame& frame, int x, int y) override { DrawFrame(cr_, frame, x, y); }
+  void Mask(const ui::CoverageMask& mask, int x, int y, ui::Colour colour) override {
+    DrawMask(cr_, mask, x, y, colour);
+  }
 
  private:
   cairo_t* cr_;

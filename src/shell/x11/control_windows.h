@@ -1,6 +1,6 @@
 // The X11 windows of the control views (shell/front/control_views.h): a child window for
 // every control that is seen, at its layout place, each painting into its own buffer (a
-// server pixmap shown as its background) with cairo and pango. Labels and buttons keep the
+// server pixmap shown as its background) with cairo. Labels and buttons keep the
 // pictures of looks they showed before on the server; each window carries its layout name,
 // caption and tip as properties for automation. A picture box's animation draws through a
 // connection of its own (animation_sink.h).

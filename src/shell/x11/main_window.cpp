@@ -37,7 +37,7 @@ void SetUtf8(Display* d, Window w, Atom property, Atom utf8, const std::string& 
 
 MainWindow::MainWindow(Display* display, const Atoms& atoms, const ui::WindowRecord& record,
                        const ByteSet& backgroundPicture)
-    : display_(display), atoms_(atoms), frame_(record.frame) {
+    : display_(display), atoms_(atoms), frame_(record.frame), background_(record.background) {
   int screen = DefaultScreen(display);
   width_ = record.width;
   height_ = record.height;
@@ -109,24 +109,38 @@ MainWindow::MainWindow(Display* display, const Atoms& atoms, const ui::WindowRec
   XChangeProperty(display, window_, atoms.netWmDesktop, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&desktop), 1);
 
-  PaintBackground(record, backgroundPicture);
+  PaintBackground(backgroundPicture);
+  canvas_->Publish(window_);
 }
 
 MainWindow::~MainWindow() {
   Destroy();
 }
 
-void MainWindow::PaintBackground(const ui::WindowRecord& record, const ByteSet& picture) {
+void MainWindow::SetFace(const ByteSet& picture) {
+  if (!window_) return;
+  PaintBackground(picture);
+  // A blended edge is made again from the new face before it shows.
+  blended_.reset();
+  if (edgeShown_) {
+    edgeShown_ = false;
+    ShowEdge();
+  } else {
+    canvas_->Publish(window_);
+  }
+}
+
+void MainWindow::PaintBackground(const ByteSet& picture) {
   canvas_ = std::make_unique<Canvas>(display_, window_, width_, height_, visual_, depth_);
   cairo_t* cr = cairo_create(canvas_->Surface());
   FillRect(cr, 0, 0, width_, height_, ui::kButtonFace);
   EdgeRing(cr, 0, width_, height_, k3dLight, k3dDarkShadow);
   EdgeRing(cr, 1, width_, height_, k3dHighlight, k3dShadow);
   int cw = width_ - 2 * frame_, ch = height_ - 2 * frame_;
-  FillRect(cr, frame_, frame_, cw, ch, record.background);
+  FillRect(cr, frame_, frame_, cw, ch, background_);
   // The background picture by the rule of display mode 2, its transparent parts mixed with
   // the window's background colour.
-  if (auto decoded = ui::DecodePicture(picture, record.background)) {
+  if (auto decoded = ui::DecodePicture(picture, background_)) {
     const ui::Frame& full = decoded->frames.front();
     ui::Rect r = ui::PictureRect(2, cw, ch, full.width, full.height);
     if (r.width == full.width && r.height == full.height)
@@ -135,7 +149,7 @@ void MainWindow::PaintBackground(const ui::WindowRecord& record, const ByteSet& 
       DrawFrame(cr, ui::ScaleFrame(full, r.width, r.height), frame_ + r.x, frame_ + r.y);
   }
   cairo_destroy(cr);
-  canvas_->Publish(window_);
+  cairo_surface_flush(canvas_->Surface());
 }
 
 void MainWindow::Show() {

@@ -63,6 +63,7 @@ class MainWindow final : public shell::front::MainWindowPort {
   WindowVisual Look() const;
   // A compositor runs (or no more): the edge is blended (or cut) from now on.
   void SetComposited(bool composited);
+  void SetFace(const ByteSet& picture) override;
   void SetAlpha(int level) override;
   std::optional<int> Alpha() const override { return alpha_; }
   // Sets the text's UTF-8 property of the window, only when its value changed; the note's
@@ -77,7 +78,8 @@ class MainWindow final : public shell::front::MainWindowPort {
   void DragEnd(Time time);
 
  private:
-  void PaintBackground(const ui::WindowRecord& record, const ByteSet& picture);
+  // Paints the frame, the face colour and the face into a new opaque buffer (not shown yet).
+  void PaintBackground(const ByteSet& picture);
   // Shows the buffer and the shape for the edge as it is to be: blended or cut.
   void ShowEdge();
   bool WindowManagerCanMove();
@@ -92,7 +94,8 @@ class MainWindow final : public shell::front::MainWindowPort {
   Window window_ = 0;
   int frame_ = 3;
   int width_ = 0, height_ = 0;
-  int x_ = 0, y_ = 0;  // the place asked for before the first map
+  ui::Colour background_ = ui::kDefaultColour;  // the client area's colour under the face
+  int x_ = 0, y_ = 0;                           // the place asked for before the first map
   bool mapped_ = false;
   ui::Stacking stacking_ = ui::Stacking::Normal;
   bool aside_ = false;

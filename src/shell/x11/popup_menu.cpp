@@ -13,8 +13,6 @@
 namespace dw::x11 {
 
 namespace {
-// The watch's own colours: the pale face, its dark ring, and black text as on the buttons.
-constexpr ui::Colour kFace = 0xF0E6DF, kRing = 0x444444, kText = 0x000000;
 // At scale 1; the menu scales them as it scales itself.
 constexpr ui::FontSpec kMenuFont{12, 400, 0, 3, 2, 1, 0x31, "黑体"};
 constexpr int kCheckWidth = 20, kTextInset = 6;
@@ -36,7 +34,7 @@ PopupMenu::PopupMenu(Display* display, const Atoms& atoms, TextDrawer& text, dou
   XSetWindowAttributes a{};
   a.override_redirect = True;
   a.save_under = True;
-  a.background_pixel = 0x444444;
+  a.background_pixel = 0x444444;  // the border; painted over in the look's colours
   a.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
   window_ = XCreateWindow(display, DefaultRootWindow(display), 0, 0, size.width, size.height, 0,
                           CopyFromParent, InputOutput, CopyFromParent,
@@ -74,8 +72,15 @@ PopupMenu::~PopupMenu() {
 }
 
 void PopupMenu::Open(int rootX, int rootY, const std::vector<ui::Monitor>& monitors,
-                     const ui::MenuChecks& checks, Time time, bool byPress) {
+                     const ui::MenuChecks& checks, const shell::front::LookColours& colours,
+                     Time time, bool byPress) {
   checks_ = checks;
+  colours_ = colours;
+  // The border between the items is the window's own background: the look's highlight.
+  const ui::Colour border = colours_.menuHighlight;
+  XSetWindowBackground(display_, window_,
+                       ((border & 0xFF) << 16) | (border & 0xFF00) | ((border >> 16) & 0xFF));
+  XClearWindow(display_, window_);
   pressHeld_ = byPress;
   highlighted_ = -1;
   const ui::ScreenRect size = ui::MenuSize(scale_);
@@ -106,15 +111,22 @@ void PopupMenu::Paint() {
     const bool lit = static_cast<int>(i) == highlighted_;
     const bool checked = ui::IsChecked(items[i], checks_);
     cairo_t* cr = cairo_create(canvas.Surface());
-    FillRect(cr, 0, 0, canvas.Width(), canvas.Height(), lit ? kRing : kFace);
-    const ui::Colour ink = lit ? kFace : kText;
+    FillRect(cr, 0, 0, canvas.Width(), canvas.Height(),
+             lit ? colours_.menuHighlight : colours_.menuFace);
+    const ui::Colour ink = lit                ? colours_.menuHighlightText
+                           : items[i].heading ? colours_.menuHeadingText
+                                              : colours_.menuText;
     const ui::TextPlan plan{false, true, ui::HAlign::Left};
     const int inset = ui::Scaled(kTextInset, scale_), check = ui::Scaled(kCheckWidth, scale_);
+    // A group's items sit one check column further in, under their heading.
+    const int indent = items[i].radio ? check - inset : 0;
     cairo_save(cr);
-    cairo_translate(cr, inset, 0);
-    if (checked) text_.Draw(cr, "✓", font_, ink, plan, check - inset, canvas.Height());
+    cairo_translate(cr, inset + indent, 0);
+    if (checked)
+      text_.Draw(cr, items[i].radio ? "•" : "✓", font_, ink, plan, check - inset, canvas.Height());
     cairo_translate(cr, check - inset, 0);
-    text_.Draw(cr, items[i].caption, font_, ink, plan, canvas.Width() - check, canvas.Height());
+    text_.Draw(cr, items[i].caption, font_, ink, plan, canvas.Width() - check - indent,
+               canvas.Height());
     cairo_restore(cr);
     cairo_destroy(cr);
     canvas.Publish(items_[i]);
@@ -124,6 +136,7 @@ void PopupMenu::Paint() {
 }
 
 void PopupMenu::Highlight(int index) {
+  if (index >= 0 && ui::MenuItems()[static_cast<std::size_t>(index)].heading) index = -1;
   if (index == highlighted_) return;
   highlighted_ = index;
   Paint();
@@ -136,6 +149,10 @@ int PopupMenu::ItemOf(Window w) const {
 }
 
 std::optional<ui::MenuCommand> PopupMenu::Choose(int index) {
+  // A heading chooses nothing: the menu stays open for one of its group.
+  if (index >= 0 && index < static_cast<int>(items_.size()) &&
+      ui::MenuItems()[static_cast<std::size_t>(index)].heading)
+    return std::nullopt;
   Close();
   if (index < 0 || index >= static_cast<int>(items_.size())) return std::nullopt;
   return ui::MenuItems()[static_cast<std::size_t>(index)].command;

@@ -1,5 +1,5 @@
-// The right-click menu on X11: an override-redirect popup in the face's colours with a child
-// window per item (named and captioned on the automation surface like the controls), which
+// The right-click menu on X11: an override-redirect popup in the face's colours (the look's) with a
+// child window per item (named and captioned on the automation surface like the controls), which
 // holds the pointer and keyboard while open so arrows, Enter and Esc reach it.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "shell/front/look_table.h"
 #include "shell/x11/atoms.h"
 #include "shell/x11/canvas.h"
 #include "shell/x11/text_drawing.h"
@@ -30,7 +31,8 @@ class PopupMenu {
   // by a right-button press, the release of that press chooses nothing, even when the menu,
   // pushed back from a screen edge, lies under the pointer.
   void Open(int rootX, int rootY, const std::vector<ui::Monitor>& monitors,
-            const ui::MenuChecks& checks, Time time, bool byPress);
+            const ui::MenuChecks& checks, const shell::front::LookColours& colours, Time time,
+            bool byPress);
   void Close();
   bool IsOpen() const { return open_; }
 
@@ -53,6 +55,7 @@ class PopupMenu {
   std::vector<Window> items_;
   std::vector<std::unique_ptr<Canvas>> canvases_;
   ui::MenuChecks checks_;
+  shell::front::LookColours colours_{};
   int highlighted_ = -1;
   bool open_ = false;
   bool pressHeld_ = false;  // the right button that opened the menu is still down

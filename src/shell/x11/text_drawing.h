@@ -1,9 +1,9 @@
-// Captions on cairo with pango: fonts from the layout's LOGFONT-style records through
-// fontconfig, laid out by the caption rules of ui/interaction/text_rules.h.
+// Captions on cairo: faces found by fontconfig from the layout's LOGFONT-style records and
+// drawn through FreeType (font_set.h), laid out by the caption rules of
+// ui/interaction/text_rules.h (text_layout.h).
 #pragma once
 
 #include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <future>
 #include <map>
@@ -11,22 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/x11/digit_glyphs.h"
-
+#include "shell/x11/font_set.h"
+#include "shell/x11/text_layout.h"
 #include "ui/interaction/text_rules.h"
 #include "ui/layout.h"
 
 namespace dw::x11 {
-
-// Adds the program's font substitutions (fontconfig XML) to the current configuration.
-// Must run before the first text is laid out. False when the snippet does not load; the
-// faces then fall back to whatever the system substitutes.
-bool LoadFontSnippet(const std::string& xml);
-
-// The family the program's fontconfig snippet gives the system's default face (a CJK sans)
-// for a font record without a face, and for the default GUI font.
-inline constexpr const char* kDefaultFamily = "deskwatch-sans";
-inline constexpr int kGuiFontPixels = 12;
 
 // A caption the window will draw first: its font and text.
 struct FontSample {
@@ -37,14 +27,15 @@ struct FontSample {
 // Fonts are the slowest part of start-up: reading fontconfig's configuration and caches,
 // matching the faces and opening them. PrepareFonts does all of it on a thread of its own,
 // loading the program's snippet first and laying out every sample once, while the window is
-// being built; the future brings a font map with those fonts open (one reference).
-std::future<PangoFontMap*> PrepareFonts(std::string snippetXml, std::vector<FontSample> samples);
+// being built; the future brings the library with those faces open.
+std::future<std::unique_ptr<FontLibrary>> PrepareFonts(std::string snippetXml,
+                                                       std::vector<FontSample> samples);
 
 class TextDrawer {
  public:
-  TextDrawer();  // the thread's default font map
-  // The font map the future brings, taken (waited for) at the first text.
-  explicit TextDrawer(std::future<PangoFontMap*> fontMap);
+  TextDrawer();  // the current fontconfig configuration as it stands
+  // The library the future brings, taken (waited for) at the first text.
+  explicit TextDrawer(std::future<std::unique_ptr<FontLibrary>> fonts);
   ~TextDrawer();
   TextDrawer(const TextDrawer&) = delete;
   TextDrawer& operator=(const TextDrawer&) = delete;
@@ -54,51 +45,32 @@ class TextDrawer {
   // number: its laid-out text is kept there and only laid out again when it changed.
   void Draw(cairo_t* cr, const std::string& utf8, const ui::FontSpec& font, ui::Colour colour,
             const ui::TextPlan& plan, int width, int height, int dx = 0, int dy = 0, int slot = -1);
-  // Times (digits and colons) are drawn from glyphs shaped once per face (the default);
-  // off, every text is laid out. The pixels are the same either way.
-  void UseDigitGlyphs(bool on) { digitGlyphsOn_ = on; }
-  // Whether times in that font are drawn from its digit glyphs (for tests).
-  bool DrawsDigitsFromGlyphs(const ui::FontSpec& font, ui::HAlign align) {
-    return DigitsFor(font, align, true) != nullptr;
-  }
   // The size of the text laid out at most `wrapWidth` wide (0: no wrap).
   void Measure(const std::string& utf8, const ui::FontSpec& font, int wrapWidth, int& width,
                int& height);
+  // The text laid out as Draw and Measure lay it out.
+  TextLayout Lay(const std::string& utf8, const ui::FontSpec& font, int wrapWidth,
+                 ui::HAlign align);
 
  private:
-  PangoLayout* Layout(const std::string& utf8, const ui::FontSpec& font, int wrapWidth,
-                      ui::HAlign align);
-  // A layout for the slot, reused while the font and the wrapping stay the same; one
-  // reference for the caller.
-  PangoLayout* SlotLayout(int slot, const std::string& utf8, const ui::FontSpec& font,
-                          int wrapWidth, ui::HAlign align);
+  FontLibrary& Fonts();
+  // The slot's layout, laid out again only when the text, the font or the wrapping changed.
+  const TextLayout& SlotLayout(int slot, const std::string& utf8, const ui::FontSpec& font,
+                               int wrapWidth, ui::HAlign align);
 
   struct Slot {
-    PangoLayout* layout = nullptr;  // the current text's
     const ui::FontSpec* font = nullptr;
     int wrapWidth = 0;
     ui::HAlign align = ui::HAlign::Left;
     std::string text;
+    TextLayout layout;  // the current text's
     // Short one-line texts laid out before (a clock's seconds come round every minute),
     // a bounded few.
-    std::map<std::string, PangoLayout*> seen;
+    std::map<std::string, TextLayout> seen;
   };
-  static void Clear(Slot& s);
-  // The digit glyphs of that font, null when its face does not let them stand alone. The
-  // first time of a font is laid out as any text and the glyphs are shaped with the second
-  // (unless `now`): the first paint, before the window shows, does no more than it needs.
-  DigitGlyphs* DigitsFor(const ui::FontSpec& font, ui::HAlign align, bool now = false);
-  PangoContext* Context();
-  std::future<PangoFontMap*> fontMap_;
-  PangoContext* context_ = nullptr;
-  bool contextUpdated_ = false;
+  std::future<std::unique_ptr<FontLibrary>> pending_;
+  std::unique_ptr<FontLibrary> fonts_;
   std::map<int, Slot> slots_;
-  bool digitGlyphsOn_ = true;
-  struct Digits {
-    bool probed = false;
-    std::unique_ptr<DigitGlyphs> glyphs;
-  };
-  std::map<std::string, Digits> digits_;  // by font and alignment
 };
 
 }  // namespace dw::x11

@@ -9,9 +9,6 @@
 namespace dw::x11 {
 
 namespace {
-constexpr ui::Colour kInfoBackground = 0xE1FFFF;  // the system's tooltip colours
-constexpr ui::Colour kInfoText = 0x000000;
-constexpr ui::Colour kBorder = 0x767676;
 constexpr int kPadX = 4, kPadY = 2, kBorderWidth = 1;  // at scale 1
 constexpr ui::FontSpec kTipFont{0, 400, 0, 0, 0, 0, 0, "", true};
 }  // namespace
@@ -32,7 +29,8 @@ Tooltip::~Tooltip() {
 }
 
 void Tooltip::Show(const std::string& utf8, int rootX, int rootY,
-                   const std::vector<ui::Monitor>& monitors) {
+                   const std::vector<ui::Monitor>& monitors,
+                   const shell::front::LookColours& colours) {
   if (utf8.empty()) return;
   const int padX = ui::Scaled(kPadX, scale_), padY = ui::Scaled(kPadY, scale_);
   const int border = ui::Scaled(kBorderWidth, scale_);
@@ -43,10 +41,11 @@ void Tooltip::Show(const std::string& utf8, int rootX, int rootY,
   const ui::ScreenRect at = ui::PlaceTip(rootX, rootY, w, h, monitors, scale_);
   canvas_ = std::make_unique<Canvas>(display_, window_, w, h);
   cairo_t* cr = cairo_create(canvas_->Surface());
-  FillRect(cr, 0, 0, w, h, kBorder);
-  FillRect(cr, border, border, w - 2 * border, h - 2 * border, kInfoBackground);
+  FillRect(cr, 0, 0, w, h, colours.tipBorder);
+  FillRect(cr, border, border, w - 2 * border, h - 2 * border, colours.tipBackground);
   cairo_translate(cr, border + padX, border + padY);
-  text_.Draw(cr, utf8, font_, kInfoText, ui::TextPlan{true, false, ui::HAlign::Left}, wrap, th);
+  text_.Draw(cr, utf8, font_, colours.tipText, ui::TextPlan{true, false, ui::HAlign::Left}, wrap,
+             th);
   cairo_destroy(cr);
   XMoveResizeWindow(display_, window_, at.x, at.y, w, h);
   canvas_->Publish(window_);

@@ -1,7 +1,7 @@
 // The buttons' tip: a small popup of our own (override-redirect, so no window manager
-// places or decorates it) in the system's tooltip colours, its text wrapped at 400 pixels;
-// its font, wrap width, padding, border and distance from the pointer follow the widget's
-// scale. It stays whole on the monitor the pointer is on.
+// places or decorates it) in the look's tip colours (the light look's are the system's), its text
+// wrapped at 400 pixels; its font, wrap width, padding, border and distance from the pointer follow
+// the widget's scale. It stays whole on the monitor the pointer is on.
 #pragma once
 
 #include "shell/x11/xlib.h"
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/front/look_table.h"
 #include "shell/x11/canvas.h"
 #include "shell/x11/text_drawing.h"
 #include "ui/placement.h"
@@ -25,8 +26,8 @@ class Tooltip {
 
   // Shows the text for a pointer at (rootX, rootY) among the monitors; an empty text shows
   // nothing.
-  void Show(const std::string& utf8, int rootX, int rootY,
-            const std::vector<ui::Monitor>& monitors);
+  void Show(const std::string& utf8, int rootX, int rootY, const std::vector<ui::Monitor>& monitors,
+            const shell::front::LookColours& colours);
   void Hide();
   bool Shown() const { return shown_; }
 

@@ -260,9 +260,12 @@ class X11Shell final : public shell::front::ShellFront {
     SetTimerOnce(kMoveSettleTimer, kMoveSettleMs);
   }
   void ShowTip(const std::string& utf8, ui::Point at) override {
-    if (tooltip_) tooltip_->Show(utf8, at.x, at.y, Monitors());
+    if (tooltip_)
+      tooltip_->Show(utf8, at.x, at.y, Monitors(), shell::front::ColoursOf(ShownLook()));
   }
-  void HideTip() override { tooltip_->Hide(); }
+  void HideTip() override {
+    if (tooltip_) tooltip_->Hide();
+  }
   void OnPortTimer(int id) override {
     if (id == kMoveSettleTimer)
       MoveSettled();
@@ -274,7 +277,8 @@ class X11Shell final : public shell::front::ShellFront {
   void OpenMenu(int rootX, int rootY, Time time, bool byPress) {
     tooltip_->Hide();
     main_->SetAutomationText(shell::front::AutomationText::Note, "");
-    menu_->Open(rootX, rootY, Monitors(), MenuChecks(), time, byPress);
+    menu_->Open(rootX, rootY, Monitors(), MenuChecks(), shell::front::ColoursOf(ShownLook()), time,
+                byPress);
   }
 
   // While the menu is open, the pointer and the keys are its own.
@@ -324,6 +328,7 @@ class X11Shell final : public shell::front::ShellFront {
         Execute(Input().KeyUp(KeyOf(e.xkey)));
         break;
       case ButtonPress: {
+        PressSeen();
         if (main_->Dragging()) break;
         lastTime_ = e.xbutton.time;
         const int control = controls_->ControlOf(e.xbutton.window);

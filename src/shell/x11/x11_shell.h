@@ -1,4 +1,4 @@
-// The X11 backend of the shell: Xlib windows, XShape, cairo and pango.
+// The X11 backend of the shell: Xlib windows, XShape, cairo, text through FreeType.
 #pragma once
 
 #include <memory>

@@ -19,6 +19,7 @@ Kinds (each at scale 1 and, with DESKWATCH_SCALE=2, at scale 2 as "<kind>-x2"):
   rest         the pointer away from the widget
   hover        the pointer resting on 超级按钮_时钟_增: its pointed-at look and its tip
   weather-tip  the pointer resting on 标签_天气1: the weather's tip
+--look dark starts the widget with the dark face chosen (its state file says look=dark).
 Pictures are cut to the widget's window, with the tip's window where one shows. shoot writes
 <kind>-NNN.png (distinct pictures only) and shots.json (for each picture: how often it was
 seen, where it was cut from, the astronaut's box and the tip's in it). compare exits 1 when
@@ -148,11 +149,20 @@ def frozen_clock_env():
             "FAKETIME_DONT_RESET": "1", "TZ": "Asia/Shanghai"}
 
 
+def remembered(look):
+    """The state file's text a widget with that look chosen starts from; None for the light."""
+    return None if look == "light" else "version=1\nlook=%s\n" % look
+
+
 class X11Session:
     """The Linux widget on deskwatch_e2e's desktop."""
 
-    def __init__(self, case, scale):
+    def __init__(self, case, scale, look="light"):
         self.desk = Desktop.start(case)
+        if remembered(look):
+            os.makedirs(os.path.join(self.desk.tmp, "state", "deskwatch"))
+            with open(os.path.join(self.desk.tmp, "state", "deskwatch", "state"), "w") as f:
+                f.write(remembered(look))
         frozen_certificate(os.path.join(self.desk.tmp, "server"))
         self.srv = WeatherServer.start(case, self.desk.tmp, "normal.html")
         env = dict(self.srv.widget_env(), DESKWATCH_SCALE=str(scale))
@@ -199,7 +209,7 @@ class WineSession:
     """The Windows widget under Wine on win32_e2e's desktop, the certificate trusted in the
     prefix and the weather fetched from localhost (Wine's TLS checks a name, not an address)."""
 
-    def __init__(self, case, scale):
+    def __init__(self, case, scale, look="light"):
         from win32_e2e import WineDesktop
 
         class LocalhostServer(WeatherServer):
@@ -214,7 +224,15 @@ class WineSession:
         self.srv = LocalhostServer.start(case, self.desk.tmp, "normal.html")
         self.desk.trust(self.srv.cert)
         env = dict(frozen_clock_env(), DESKWATCH_SCALE=str(scale))
-        self.w = self.desk.start_widget(search_host=self.srv.host(), env=env)
+        if remembered(look):
+            # A first run's start, then the look chosen: what the widget finds at its start.
+            self.desk.start_widget(wait=False, args=("--reset",)).wait_exit(120)
+            path = self.desk.state_file()
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(remembered(look))
+        self.w = self.desk.start_widget(search_host=self.srv.host(), env=env,
+                                        reset=not remembered(look))
 
     def move(self, x, y):
         self.desk.ask("move %d %d" % (x, y))
@@ -296,7 +314,7 @@ def shoot(args):
         suffix = "" if scale == 1 else "-x%d" % scale
         case = unittest.TestCase()
         try:
-            s = (WineSession if args.wine else X11Session)(case, scale)
+            s = (WineSession if args.wine else X11Session)(case, scale, args.look)
             # The weather and its icon are in before the first picture.
             if not s.w.wait_for(lambda: s.text(WEATHER) == "7℃", 30):
                 raise RuntimeError("no weather from the fixture server: %r" % s.text(WEATHER))
@@ -466,6 +484,8 @@ def main():
                        help="a windows build directory (deskwatch.exe, dwdrive.exe, "
                             "trust_certificate.exe), run under Wine")
     s.add_argument("--out", required=True)
+    s.add_argument("--look", choices=("light", "dark"), default="light",
+                   help="the face the widget starts with")
     s.add_argument("--shots", type=int, default=60, help="pictures taken of each kind")
     s.add_argument("--every", type=float, default=0.1, help="mean seconds between them")
     c = sub.add_parser("compare")

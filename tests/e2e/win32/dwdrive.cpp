@@ -12,7 +12,7 @@
 //   region              "none", or: type rects  bx by bw bh (the region's box, window coords)
 //   inregion X Y        1 when window point (X, Y) is in the region, else 0
 //   alpha               the layered alpha, or "none" when the window is not layered
-//   state | focus       the state line, the focused control's name
+//   state | focus | note  the state line, the focused control's name, the note shown
 //   controls            one line per control: name<TAB>class<TAB>x y w h, then "."
 //   text NAME | tip NAME    a control's window text (WM_GETTEXT) / its published tip
 //   rectof NAME         x y w h of a control on the screen
@@ -386,6 +386,7 @@ std::string Answer(const std::string& line) {
   }
   if (cmd == "state") return Prop(g_main, L"deskwatch.state");
   if (cmd == "focus") return Prop(g_main, L"deskwatch.focus");
+  if (cmd == "note") return Prop(g_main, L"deskwatch.note");
   if (cmd == "foreground") return GetForegroundWindow() == g_main ? "1" : "0";
   if (cmd == "topmost") return (GetWindowLongPtrW(g_main, GWL_EXSTYLE) & WS_EX_TOPMOST) ? "1" : "0";
   if (cmd == "cover") {

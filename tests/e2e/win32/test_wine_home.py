@@ -18,7 +18,8 @@ TIME, SECONDS = "标签_time", "标签_time1"
 W, H = WineDesktop.WIDTH, WineDesktop.HEIGHT
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
-MENU = ["菜单_总在最前", "菜单_总在最后", "菜单_开机时启动", "菜单_恢复默认", "菜单_关于", "菜单_退出"]
+MENU = ["菜单_总在最前", "菜单_总在最后", "菜单_开机时启动", "菜单_外观", "菜单_浅色", "菜单_深色",
+        "菜单_跟随系统", "菜单_恢复默认", "菜单_关于", "菜单_退出"]
 
 
 def read(path):
@@ -102,7 +103,8 @@ class MenuTest(unittest.TestCase):
     def test_items_in_order_with_their_checks(self):
         items = self.open_menu()
         self.assertEqual(list(items), MENU)
-        self.assertEqual(set(items.values()), {"0"})
+        # Only the look shown at a first start is checked: the light one.
+        self.assertEqual({k for k, v in items.items() if v == "1"}, {"菜单_浅色"})
         # The arrows move the highlight down the items, and it is published.
         self.desk.key("down")
         first = self.w.wait_for(lambda: self.desk.ask("menuitem") or None, 3)
@@ -175,6 +177,16 @@ class MenuTest(unittest.TestCase):
         self.choose("菜单_开机时启动")
         self.assertNotEqual(desk.reg("query", RUN_KEY, "/v", "deskwatch")[0], 0)
         self.assertIsNone(w.proc.poll())
+
+    def test_about_shows_a_note_until_the_next_press(self):
+        w, desk = self.w, self.desk
+        self.choose("菜单_关于")
+        note = w.wait_for(lambda: desk.ask("note"), 3)
+        self.assertIn("MIT", note or "")
+        time.sleep(0.3)
+        self.assertEqual(desk.ask("note"), note)
+        w.click(TIME)
+        self.assertTrue(w.wait_for(lambda: desk.ask("note") == "", 3))
 
     def test_quit_ends_with_exit_code_0(self):
         self.choose("菜单_退出")
