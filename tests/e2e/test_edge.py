@@ -14,6 +14,7 @@ SIDE = 8  # the wallpaper's squares
 # Two colours far from grey, so a mix with the watch's grey ring is told from the ring itself.
 LIGHT, DARK = (0xF5, 0xE6, 0x8C), (0x1E, 0x5A, 0xA0)
 RING = 68  # the watch's dark ring, which the disc's edge is made of: grey, never darker
+DARK_RING = (20, 22, 26)  # the dark look's ring
 CLICKS_TO_HALF = 5  # 透明度↓ from 255 in steps of 25: 130, about half
 
 
@@ -65,7 +66,7 @@ class Edge:
                     wrong.append((at, p, bg))
         return wrong
 
-    def rim(self, opacity=1.0):
+    def rim(self, opacity=1.0, darkest=RING):
         """The pixels on the circle by what lies below them: how many are a mix of the watch's
         grey and the wallpaper ("blended"), and those that are neither such a mix, nor the
         wallpaper, nor the watch's own grey ("foreign": darker than the ring, another colour).
@@ -78,9 +79,10 @@ class Edge:
                 at = (self.x + i, self.y + j)
                 p, bg = self.img.pixel(*at), wallpaper(*at)
                 mix = grey_share(p, bg)
-                # A faint mix tells little of its grey (the screen's rounding, magnified).
-                if mix is None or mix[0] > opacity + 0.03 or \
-                        (mix[0] > 0.2 and mix[1] < RING - 8):
+                # A faint mix tells little of its grey (the screen's rounding, magnified); the
+                # dark look's ring is a little blue, which reads as a share a little above 1.
+                if mix is None or mix[0] > opacity + 0.08 or \
+                        (mix[0] > 0.2 and mix[1] < darkest - 8):
                     seen[bg]["foreign"].append((at, p, bg))
                 elif 0.05 < mix[0] < opacity - 0.05:
                     seen[bg]["blended"] += 1
@@ -93,6 +95,7 @@ class EdgeTest(unittest.TestCase):
         checker = self.desk._spawn([os.environ["DESKWATCH_CHECKER"], str(SIDE),
                                     "%02x%02x%02x" % LIGHT, "%02x%02x%02x" % DARK],
                                    stdout=subprocess.PIPE)
+        self.addCleanup(checker.stdout.close)
         self.assertTrue(checker.stdout.readline().startswith(b"ready"))
         self.compositor = None
         self.pointer_away()
@@ -114,12 +117,12 @@ class EdgeTest(unittest.TestCase):
         self.desk.run("xdotool", "mousemove", "5", "5")
         time.sleep(0.3)
 
-    def wait_edge(self, blended, opacity=1.0, scale=1.0, timeout=5.0):
+    def wait_edge(self, blended, opacity=1.0, scale=1.0, timeout=5.0, darkest=RING):
         """The edge once it shows blended (or cut), within the time; the last seen if not."""
         deadline = time.monotonic() + timeout
         while True:
             e = self.edge(scale)
-            rim = e.rim(opacity)
+            rim = e.rim(opacity, darkest)
             counts = [rim[LIGHT]["blended"], rim[DARK]["blended"]]
 
             if (min(counts) > 100 if blended else max(counts) == 0) or \
@@ -127,9 +130,9 @@ class EdgeTest(unittest.TestCase):
                 return e
             time.sleep(0.1)
 
-    def assert_blended(self, e, opacity=1.0):
+    def assert_blended(self, e, opacity=1.0, darkest=RING):
         self.assertEqual(e.outside_not_wallpaper()[:10], [])
-        rim = e.rim(opacity)
+        rim = e.rim(opacity, darkest)
         for bg in (LIGHT, DARK):
             self.assertEqual(rim[bg]["foreign"][:10], [], bg)
             # About half of the circle's thousand pixels lie on each colour; most are mixed.
@@ -182,6 +185,31 @@ class EdgeTest(unittest.TestCase):
         self.desk.drag(wx + solid, wy + y, 40, 30)
         self.assertTrue(self.w.wait_for(lambda: self.w.geometry()[:2] == (wx + 40, wy + 30), 3),
                         self.w.geometry())
+
+    def menu_item(self, name):
+        ids = self.desk.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % name,
+                            check=False).split()
+        return int(ids[0]) if ids else None
+
+    def test_the_dark_look_chosen_under_a_compositor_is_blended_too(self):
+        self.start_compositor()
+        self.w = self.desk.start_widget()
+        self.assert_blended(self.wait_edge(blended=True))
+        x, y, _, _ = self.w.geometry()
+        self.desk.click(x + 170, y + 290, 3)
+        self.assertTrue(self.w.wait_for(lambda: self.menu_item("菜单_深色")), "no menu")
+        out = self.desk.run("xwininfo", "-id", str(self.menu_item("菜单_深色")))
+        ix = int(out.split("Absolute upper-left X:")[1].split()[0])
+        iy = int(out.split("Absolute upper-left Y:")[1].split()[0])
+        self.desk.click(ix + 40, iy + 10)
+        self.assertTrue(self.w.wait_for(lambda: self.w.state().get("look") == "dark", 5),
+                        self.w.state())
+        self.pointer_away()
+        # The blended edge is made again from the dark face: its ring inside the edge is dark.
+        e = self.wait_edge(blended=True, darkest=min(DARK_RING))
+        self.assert_blended(e, darkest=min(DARK_RING))
+        ring = e.img.pixel(x + 66, y + 69)  # on the ring between two hour marks
+        self.assertTrue(all(abs(a - b) <= 3 for a, b in zip(ring, DARK_RING)), ring)
 
     def test_cut_without_a_compositor_until_one_starts(self):
         self.w = self.desk.start_widget()
