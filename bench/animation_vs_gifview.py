@@ -7,7 +7,8 @@ starts, shows, runs WARMUP seconds, then for SECONDS its CPU (all threads, from
 /proc/PID/task/*/schedstat), the X server's CPU and the wake-ups of all its threads (context
 switches, voluntary + involuntary) are counted; the widget's threads are also given one by
 one. Several widget builds can be compared in the same rounds (DESKWATCH_BINS, colon
-separated; default: the release build).
+separated; default: the release build). With DESKWATCH_COMPOSITOR=1 a compositor (xcompmgr
+-n) runs on the display throughout, and its CPU is counted beside the X server's.
 
 Usage: [DESKWATCH_BINS=a:b] python3 bench/animation_vs_gifview.py [ROUNDS [SECONDS [WARMUP]]]
 gifsicle (Debian package gifsicle, which brings gifview) makes the 78 x 78 GIF at run time.
@@ -46,10 +47,12 @@ def threads(pid):
     return out
 
 
-def measure(pid, xserver, seconds):
+def measure(pid, xserver, seconds, compositor=None):
     t0, x0 = threads(pid), cpu_ms(xserver)
+    c0 = cpu_ms(compositor) if compositor else 0
     time.sleep(seconds)
     t1, x1 = threads(pid), cpu_ms(xserver)
+    c1 = cpu_ms(compositor) if compositor else 0
     scale = 60.0 / seconds
     per = []
     for tid, (name, ns, sw) in sorted(t1.items()):
@@ -57,7 +60,7 @@ def measure(pid, xserver, seconds):
         label = "main" if tid == pid else name
         per.append((label, (ns - ns0) / 1e6 * scale, (sw - sw0) / seconds))
     return {"cpu": sum(p[1] for p in per), "x": (x1 - x0) * scale,
-            "wakeups": sum(p[2] for p in per), "threads": per}
+            "wakeups": sum(p[2] for p in per), "threads": per, "compositor": (c1 - c0) * scale}
 
 
 def main():
@@ -79,6 +82,10 @@ def main():
                      env) for i, b in enumerate(bins)]
         programs.append(("gifview -a (78x78)", ["gifview", "-a", gif], "gifview", {}))
 
+        compositor = None
+        if os.environ.get("DESKWATCH_COMPOSITOR") == "1":
+            compositor = desk._spawn(["xcompmgr", "-n"], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL).pid
         x_idle = cpu_ms(xserver)
         time.sleep(5)
         x_idle = (cpu_ms(xserver) - x_idle) * 12
@@ -90,22 +97,26 @@ def main():
                                 stderr=subprocess.DEVNULL)
                 find_window(desk, cls, timeout=15)
                 time.sleep(warmup)
-                m = measure(p.pid, xserver, seconds)
+                m = measure(p.pid, xserver, seconds, compositor)
                 m["round"] = r + 1
                 results[name].append(m)
                 p.terminate()
                 p.wait(5)
                 desk.procs.remove(p)
                 time.sleep(1.0)
-        report(results, rounds, seconds, warmup, x_idle)
+        report(results, rounds, seconds, warmup, x_idle, compositor is not None)
     finally:
         clean.run()
 
 
-def report(results, rounds, seconds, warmup, x_idle):
+def report(results, rounds, seconds, warmup, x_idle, composited=False):
     print("%d alternating rounds, %.0f s each after %.0f s of warm-up; the X server idles at "
           "%.1f ms/min (not subtracted). Load average before: %s\n"
           % (rounds, seconds, warmup, x_idle, open("/proc/loadavg").read().split()[:3]))
+    if composited:
+        print("Under xcompmgr -n; its CPU in each round (ms/min): " + ", ".join(
+            "%s r%d %.1f" % (name.split(" (")[0], m["round"], m["compositor"])
+            for name, ms in results.items() for m in ms) + "\n")
     peer = results[list(results)[-1]]
     print("| program | round | CPU ms/min all threads | ×gifview | X server ms/min | ×gifview "
           "| wake-ups/s | threads (ms/min, wake-ups/s) |")

@@ -3,6 +3,7 @@
 // same disc as the 1-bit shape of that scale; damaged pictures give no coverage.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "assets/assets.h"
@@ -142,6 +143,41 @@ TEST(EdgeCoverage, DamagedPicturesOrWindowsGiveNone) {
     EXPECT_FALSE(WindowCoverage(c.picture1x, c.picture2x, c.scale, c.window)) << c.what;
   // The undamaged one of a pair still serves its own scale.
   EXPECT_TRUE(WindowCoverage(good1x, truncated, 1.0, {340, 341}));
+}
+
+TEST(EdgeCoverage, CoveredRunsKeepEveryPixelWithAnyCoverage) {
+  using Run = std::array<int, 4>;  // x, y, width, height
+  struct Case {
+    const char* what;
+    int width, height;
+    std::vector<std::uint8_t> alpha;
+    std::vector<Run> runs;
+  };
+  const std::vector<Case> cases = {
+      {"a faint pixel at each end of a row",
+       5,
+       1,
+       {1, 255, 0, 255, 1},
+       {{0, 0, 2, 1}, {3, 0, 2, 1}}},
+      {"rows of their own", 2, 3, {0, 0, 9, 0, 200, 200}, {{0, 1, 1, 1}, {0, 2, 2, 1}}},
+      {"nothing covered", 3, 1, {0, 0, 0}, {}},
+      {"pixels missing", 3, 2, {255, 255}, {}},
+      {"no size", 0, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Run> runs;
+    for (const shell::ShapeRect& r : CoveredRuns(EdgeCoverage{c.width, c.height, c.alpha}))
+      runs.push_back({r.x, r.y, r.width, r.height});
+    EXPECT_EQ(runs, c.runs) << c.what;
+  }
+  // The widget's own edge: the covered runs hold every pixel with coverage, and only those.
+  std::optional<EdgeCoverage> edge = CoverageAt(1.0, Size{340, 341});
+  ASSERT_TRUE(edge);
+  std::vector<std::uint8_t> kept(edge->alpha.size());
+  for (const shell::ShapeRect& r : CoveredRuns(*edge))
+    for (int x = r.x; x < r.x + r.width; ++x) kept[static_cast<std::size_t>(r.y) * 340 + x] = 1;
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    ASSERT_EQ(kept[i] != 0, edge->alpha[i] != 0) << i % 340 << "," << i / 340;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/x11/animation_sink.h"
 
 #include <X11/Xlib-xcb.h>
+#include <X11/Xutil.h>
 #include <cairo-xlib.h>
 #include <malloc.h>
 #include <sys/socket.h>
@@ -21,13 +22,23 @@ constexpr std::int64_t kStoredPixelBudget = 2'000'000;
 }  // namespace
 
 AnimationSink::AnimationSink(const char* displayName, Window window, Pixmap buffer, int width,
-                             int height, int x, int y)
-    : window_(window), buffer_(buffer), x_(x), y_(y) {
+                             int height, int x, int y, VisualID visual, int depth)
+    : depth_(depth), window_(window), buffer_(buffer), x_(x), y_(y) {
   display_ = XOpenDisplay(displayName);
   if (!display_) return;
-  int screen = DefaultScreen(display_);
-  surface_ =
-      cairo_xlib_surface_create(display_, buffer, DefaultVisual(display_, screen), width, height);
+  // A visual is the connection's own record: this one looks the window's up by its id.
+  XVisualInfo wanted{};
+  wanted.visualid = visual;
+  int count = 0;
+  if (XVisualInfo* found = XGetVisualInfo(display_, VisualIDMask, &wanted, &count)) {
+    if (count > 0) visual_ = found[0].visual;
+    XFree(found);
+  }
+  if (!visual_) {
+    visual_ = DefaultVisual(display_, DefaultScreen(display_));
+    depth_ = DefaultDepth(display_, DefaultScreen(display_));
+  }
+  surface_ = cairo_xlib_surface_create(display_, buffer, visual_, width, height);
   // No NoExpose event for every copy: nobody reads this connection's events.
   XGCValues values{};
   values.graphics_exposures = False;
@@ -46,11 +57,10 @@ AnimationSink::~AnimationSink() {
 Pixmap AnimationSink::Store(const ui::Frame& frame, std::size_t index) {
   const std::int64_t pixels = std::int64_t{frame.width} * frame.height;
   if (storedPixels_ + pixels > kStoredPixelBudget) return 0;
-  int screen = DefaultScreen(display_);
   Pixmap pixmap =
-      XCreatePixmap(display_, buffer_, frame.width, frame.height, DefaultDepth(display_, screen));
-  cairo_surface_t* s = cairo_xlib_surface_create(display_, pixmap, DefaultVisual(display_, screen),
-                                                 frame.width, frame.height);
+      XCreatePixmap(display_, buffer_, frame.width, frame.height, static_cast<unsigned>(depth_));
+  cairo_surface_t* s =
+      cairo_xlib_surface_create(display_, pixmap, visual_, frame.width, frame.height);
   cairo_t* cr = cairo_create(s);
   DrawFrame(cr, frame, 0, 0);
   cairo_destroy(cr);

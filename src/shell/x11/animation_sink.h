@@ -21,10 +21,10 @@ namespace dw::x11 {
 class AnimationSink : public ui::FrameSink {
  public:
   // `buffer` is the box's off-screen pixmap (also its window background), `window` the
-  // box's window; frames go to (x, y) of both. Without a connection of its own (the display
-  // cannot be opened again) frames are dropped.
+  // box's window, of the visual `visual` and `depth` bits; frames go to (x, y) of both.
+  // Without a connection of its own (the display cannot be opened again) frames are dropped.
   AnimationSink(const char* displayName, Window window, Pixmap buffer, int width, int height, int x,
-                int y);
+                int y, VisualID visual, int depth);
   ~AnimationSink() override;
   AnimationSink(const AnimationSink&) = delete;
   AnimationSink& operator=(const AnimationSink&) = delete;
@@ -43,6 +43,8 @@ class AnimationSink : public ui::FrameSink {
   static void SocketTakenBack(void* sink);
 
   Display* display_ = nullptr;
+  Visual* visual_ = nullptr;  // the window's, as this connection knows it
+  int depth_ = 0;
   Window window_;
   Pixmap buffer_;
   GC gc_ = nullptr;

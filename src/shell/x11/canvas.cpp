@@ -6,6 +6,12 @@
 
 namespace dw::x11 {
 
+WindowVisual DefaultWindowVisual(Display* display) {
+  const int screen = DefaultScreen(display);
+  return {DefaultVisual(display, screen), DefaultDepth(display, screen),
+          DefaultColormap(display, screen)};
+}
+
 void SetSource(cairo_t* cr, ui::Colour colour) {
   ui::Colour c = ui::ResolveColour(colour);
   cairo_set_source_rgb(cr, ui::Red(c) / 255.0, ui::Green(c) / 255.0, ui::Blue(c) / 255.0);
@@ -67,11 +73,13 @@ void ShowAsBackground(Display* display, Window window, Pixmap pixmap) {
 }
 
 Canvas::Canvas(Display* display, Drawable like, int width, int height)
+    : Canvas(display, like, width, height, DefaultVisual(display, DefaultScreen(display)),
+             DefaultDepth(display, DefaultScreen(display))) {}
+
+Canvas::Canvas(Display* display, Drawable like, int width, int height, Visual* visual, int depth)
     : display_(display), width_(width), height_(height) {
-  int screen = DefaultScreen(display);
-  pixmap_ = XCreatePixmap(display, like, width, height, DefaultDepth(display, screen));
-  surface_ =
-      cairo_xlib_surface_create(display, pixmap_, DefaultVisual(display, screen), width, height);
+  pixmap_ = XCreatePixmap(display, like, width, height, static_cast<unsigned>(depth));
+  surface_ = cairo_xlib_surface_create(display, pixmap_, visual, width, height);
 }
 
 Canvas::~Canvas() {

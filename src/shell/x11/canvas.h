@@ -12,6 +12,16 @@
 
 namespace dw::x11 {
 
+// The visual the widget's windows and their buffers are made with: the screen's default, or
+// the main window's 32-bit one, which its control windows share so the server has nothing to
+// convert between them.
+struct WindowVisual {
+  Visual* visual = nullptr;
+  int depth = 0;
+  Colormap colormap = 0;
+};
+WindowVisual DefaultWindowVisual(Display* display);
+
 void SetSource(cairo_t* cr, ui::Colour colour);
 void FillRect(cairo_t* cr, double x, double y, double w, double h, ui::Colour colour);
 // Draws an opaque frame with its top-left at (x, y).
@@ -27,6 +37,8 @@ void ShowAsBackground(Display* display, Window window, Pixmap pixmap);
 class Canvas {
  public:
   Canvas(Display* display, Drawable like, int width, int height);
+  // For a window of another visual than the screen's default (the main window's ARGB one).
+  Canvas(Display* display, Drawable like, int width, int height, Visual* visual, int depth);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;

@@ -34,11 +34,12 @@ class ControlWindows::CairoSurface final : public shell::front::Surface {
 };
 
 ControlWindows::ControlWindows(Display* display, const char* displayName, const Atoms& atoms,
-                               Window parent, int frame, TextDrawer& text)
+                               Window parent, const WindowVisual& look, int frame, TextDrawer& text)
     : display_(display),
       displayName_(displayName ? displayName : ""),
       atoms_(atoms),
       parent_(parent),
+      look_(look),
       frame_(frame),
       text_(text) {}
 
@@ -52,16 +53,21 @@ bool ControlWindows::MakeWindow(int control, const ui::ControlRecord& r) {
   // tip to show) and learns when it is fully covered: its painting waits until it shows.
   a.event_mask = ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
                  PointerMotionMask | VisibilityChangeMask;
+  // The main window's visual: a child of another depth would be kept apart and converted by
+  // the server at every paint (forty times a second for the animation).
+  a.colormap = look_.colormap;
+  a.border_pixel = 0;
   Window_& w = windows_.Make(control);
   w.id = XCreateWindow(display_, parent_, frame_ + r.left, frame_ + r.top, r.width, r.height, 0,
-                       CopyFromParent, InputOutput, CopyFromParent, CWEventMask, &a);
+                       look_.depth, InputOutput, look_.visual,
+                       CWEventMask | CWColormap | CWBorderPixel, &a);
   if (!w.id) return false;
   w.width = r.width;
   w.height = r.height;
   SetUtf8(display_, w.id, atoms_.netWmName, atoms_.utf8String, r.name);
-  w.canvas = std::make_unique<Canvas>(display_, w.id, r.width, r.height);
+  w.canvas = std::make_unique<Canvas>(display_, w.id, r.width, r.height, look_.visual, look_.depth);
   if (r.cls != ui::ControlClass::PicBox)
-    w.looks = std::make_unique<LookPixmapCache>(display_, r.width, r.height);
+    w.looks = std::make_unique<LookPixmapCache>(display_, r.width, r.height, look_.depth);
   stack_.push_back(w.id);
   return true;
 }
@@ -72,8 +78,10 @@ void ControlWindows::PlaceWindow(int control, const ui::ControlRecord& r) {
   XMoveResizeWindow(display_, w->id, frame_ + r.left, frame_ + r.top, r.width, r.height);
   w->width = r.width;
   w->height = r.height;
-  w->canvas = std::make_unique<Canvas>(display_, w->id, r.width, r.height);
-  if (w->looks) w->looks = std::make_unique<LookPixmapCache>(display_, r.width, r.height);
+  w->canvas =
+      std::make_unique<Canvas>(display_, w->id, r.width, r.height, look_.visual, look_.depth);
+  if (w->looks)
+    w->looks = std::make_unique<LookPixmapCache>(display_, r.width, r.height, look_.depth);
 }
 
 void ControlWindows::MapAll() {
@@ -143,7 +151,8 @@ ui::FrameSink& ControlWindows::StartAnimation(int control, const ui::Rect& place
   // The buffer shows the box's current look on the server before the thread draws into it.
   XSync(display_, False);
   w.sink = std::make_unique<AnimationSink>(displayName_.c_str(), w.id, w.canvas->Id(), w.width,
-                                           w.height, place.x, place.y);
+                                           w.height, place.x, place.y,
+                                           XVisualIDFromVisual(look_.visual), look_.depth);
   return *w.sink;
 }
 

@@ -26,8 +26,9 @@ namespace dw::x11 {
 
 class ControlWindows final : public shell::front::ControlWindowPort {
  public:
+  // The windows and their buffers have the visual `look` (the main window's).
   ControlWindows(Display* display, const char* displayName, const Atoms& atoms, Window parent,
-                 int frame, TextDrawer& text);
+                 const WindowVisual& look, int frame, TextDrawer& text);
   ~ControlWindows() override;
   ControlWindows(const ControlWindows&) = delete;
   ControlWindows& operator=(const ControlWindows&) = delete;
@@ -66,6 +67,7 @@ class ControlWindows final : public shell::front::ControlWindowPort {
   std::string displayName_;
   const Atoms& atoms_;
   Window parent_;
+  WindowVisual look_;
   int frame_;
   TextDrawer& text_;
   shell::front::PerControl<Window_> windows_;  // by control index

@@ -4,8 +4,8 @@
 
 namespace dw::x11 {
 
-LookPixmapCache::LookPixmapCache(Display* display, int width, int height)
-    : display_(display), width_(width), height_(height) {
+LookPixmapCache::LookPixmapCache(Display* display, int width, int height, int depth)
+    : display_(display), width_(width), height_(height), depth_(depth) {
   const long area = std::max(1L, static_cast<long>(width) * height);
   capacity_ = std::min<std::size_t>(kMaxLooks, static_cast<std::size_t>(kPixelBudget / area));
 }
@@ -36,8 +36,7 @@ Pixmap LookPixmapCache::Keep(const std::string& signature, Pixmap painted) {
     index_.erase(order_.back().first);
     order_.pop_back();
   }
-  Pixmap kept = XCreatePixmap(display_, painted, width_, height_,
-                              DefaultDepth(display_, DefaultScreen(display_)));
+  Pixmap kept = XCreatePixmap(display_, painted, width_, height_, static_cast<unsigned>(depth_));
   XCopyArea(display_, painted, kept, gc_, 0, 0, width_, height_, 0, 0);
   order_.emplace_front(signature, kept);
   index_.emplace(signature, order_.begin());

@@ -14,7 +14,8 @@ namespace dw::x11 {
 
 class LookPixmapCache {
  public:
-  LookPixmapCache(Display* display, int width, int height);
+  // Pictures of `depth` bits, the control window's.
+  LookPixmapCache(Display* display, int width, int height, int depth);
   ~LookPixmapCache();
   LookPixmapCache(const LookPixmapCache&) = delete;
   LookPixmapCache& operator=(const LookPixmapCache&) = delete;
@@ -35,6 +36,7 @@ class LookPixmapCache {
   using Entry = std::pair<std::string, Pixmap>;
   Display* display_;
   int width_, height_;
+  int depth_;
   std::size_t capacity_;
   GC gc_ = nullptr;
   std::list<Entry> order_;  // most recently used first

@@ -5,9 +5,12 @@
 #include <X11/extensions/shape.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "assets/assets.h"
 #include "picture/picture.h"
 #include "shell/x11/window_property.h"
+#include "ui/picture/edge.h"
 #include "ui/picture/geometry.h"
 
 namespace dw::x11 {
@@ -48,9 +51,23 @@ MainWindow::MainWindow(Display* display, const Atoms& atoms, const ui::WindowRec
                  PointerMotionMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask |
                  FocusChangeMask | VisibilityChangeMask;
   a.background_pixel = WhitePixel(display, screen);
-  window_ =
-      XCreateWindow(display, RootWindow(display, screen), x_, y_, width_, height_, 0,
-                    CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &a);
+  visual_ = DefaultVisual(display, screen);
+  depth_ = DefaultDepth(display, screen);
+  unsigned long mask = CWEventMask | CWBackPixel;
+  // A visual with alpha, so a compositor can blend the edge; the window is made with it even
+  // while none runs (its pixels are then opaque), so one that starts later needs no new window.
+  XVisualInfo argb{};
+  if (XMatchVisualInfo(display, screen, 32, TrueColor, &argb)) {
+    colormap_ = XCreateColormap(display, RootWindow(display, screen), argb.visual, AllocNone);
+    visual_ = argb.visual;
+    depth_ = 32;
+    a.colormap = colormap_;
+    a.border_pixel = 0;
+    a.background_pixel = 0xFFFFFFFF;  // opaque white
+    mask |= CWColormap | CWBorderPixel;
+  }
+  window_ = XCreateWindow(display, RootWindow(display, screen), x_, y_, width_, height_, 0, depth_,
+                          InputOutput, visual_, mask, &a);
   if (!window_) return;
 
   XWMHints* wm = XAllocWMHints();
@@ -94,6 +111,7 @@ MainWindow::MainWindow(Display* display, const Atoms& atoms, const ui::WindowRec
                   reinterpret_cast<unsigned char*>(&desktop), 1);
 
   PaintBackground(backgroundPicture);
+  canvas_->Publish(window_);
 }
 
 MainWindow::~MainWindow() {
@@ -103,11 +121,18 @@ MainWindow::~MainWindow() {
 void MainWindow::SetFace(const ByteSet& picture) {
   if (!window_) return;
   PaintBackground(picture);
-  XClearWindow(display_, window_);
+  // A blended edge is made again from the new face before it shows.
+  blended_.reset();
+  if (edgeShown_) {
+    edgeShown_ = false;
+    ShowEdge();
+  } else {
+    canvas_->Publish(window_);
+  }
 }
 
 void MainWindow::PaintBackground(const ByteSet& picture) {
-  canvas_ = std::make_unique<Canvas>(display_, window_, width_, height_);
+  canvas_ = std::make_unique<Canvas>(display_, window_, width_, height_, visual_, depth_);
   cairo_t* cr = cairo_create(canvas_->Surface());
   FillRect(cr, 0, 0, width_, height_, ui::kButtonFace);
   EdgeRing(cr, 0, width_, height_, k3dLight, k3dDarkShadow);
@@ -123,7 +148,7 @@ void MainWindow::PaintBackground(const ByteSet& picture) {
       continue;
     DrawPixels(cr, ready.argb, ready.width, ready.height, frame_ + r.x, frame_ + r.y);
     cairo_destroy(cr);
-    canvas_->Publish(window_);
+    cairo_surface_flush(canvas_->Surface());
     return;
   }
   if (auto decoded = ui::DecodePicture(picture, background_)) {
@@ -135,7 +160,7 @@ void MainWindow::PaintBackground(const ByteSet& picture) {
       DrawFrame(cr, ui::ScaleFrame(full, r.width, r.height), frame_ + r.x, frame_ + r.y);
   }
   cairo_destroy(cr);
-  canvas_->Publish(window_);
+  cairo_surface_flush(canvas_->Surface());
 }
 
 void MainWindow::Show() {
@@ -267,13 +292,18 @@ void MainWindow::Mapped() {
 
 void MainWindow::Destroy() {
   if (!window_) return;
+  blended_.reset();
   canvas_.reset();
   XDestroyWindow(display_, window_);
   window_ = 0;
+  if (colormap_) XFreeColormap(display_, colormap_);
+  colormap_ = 0;
 }
 
-void MainWindow::SetShape(const std::vector<shell::ShapeRect>& rects) {
-  if (!window_) return;
+namespace {
+
+void ApplyShape(Display* display, Window window, const std::vector<shell::ShapeRect>& rects,
+                int kind = ShapeBounding) {
   std::vector<XRectangle> xr;
   xr.reserve(rects.size());
   for (const shell::ShapeRect& r : rects)
@@ -281,9 +311,88 @@ void MainWindow::SetShape(const std::vector<shell::ShapeRect>& rects) {
       xr.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
                     static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
   int event = 0, error = 0;
-  if (!XShapeQueryExtension(display_, &event, &error)) return;  // stays rectangular
-  XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, xr.data(),
-                          static_cast<int>(xr.size()), ShapeSet, Unsorted);
+  if (!XShapeQueryExtension(display, &event, &error)) return;  // stays rectangular
+  XShapeCombineRectangles(display, window, kind, 0, 0, xr.data(), static_cast<int>(xr.size()),
+                          ShapeSet, Unsorted);
+}
+
+}  // namespace
+
+void MainWindow::SetShape(const std::vector<shell::ShapeRect>& rects) {
+  if (!window_) return;
+  shape_ = rects;
+  // A new shape's coverage follows it; until then the shape is cut as given.
+  edge_.reset();
+  edgeShape_.clear();
+  blended_.reset();
+  if (edgeShown_) canvas_->Publish(window_);
+  edgeShown_ = false;
+  ApplyShape(display_, window_, shape_);
+  if (inputShaped_) ApplyShape(display_, window_, shape_, ShapeInput);
+}
+
+void MainWindow::SetEdge(const std::optional<shell::EdgeCoverage>& edge) {
+  if (!window_) return;
+  edge_.reset();
+  edgeShape_.clear();
+  blended_.reset();
+  // Only a coverage of the window's own size can be laid on its picture.
+  if (edge && edge->width == width_ && edge->height == height_ &&
+      edge->alpha.size() == static_cast<std::size_t>(width_) * height_) {
+    edge_ = edge;
+    edgeShape_ = ui::CoveredRuns(*edge_);
+  }
+  ShowEdge();
+}
+
+WindowVisual MainWindow::Look() const {
+  WindowVisual look = DefaultWindowVisual(display_);
+  if (colormap_) look = {visual_, depth_, colormap_};
+  return look;
+}
+
+void MainWindow::SetComposited(bool composited) {
+  composited_ = composited;
+  ShowEdge();
+}
+
+void MainWindow::ShowEdge() {
+  if (!window_ || !canvas_) return;
+  const bool blend = composited_ && depth_ == 32 && edge_.has_value();
+  if (blend == edgeShown_) return;
+  edgeShown_ = blend;
+  if (!blend) {
+    // Cut first, so no blended pixel shows unblended, then the opaque picture.
+    ApplyShape(display_, window_, shape_);
+    canvas_->Publish(window_);
+    blended_.reset();  // a compositor comes rarely; its buffer is not worth keeping meanwhile
+    return;
+  }
+  if (!blended_) {
+    // The opaque picture times the coverage: premultiplied, as the compositor wants it.
+    blended_ = std::make_unique<Canvas>(display_, window_, width_, height_, visual_, depth_);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width_);
+    std::vector<unsigned char> mask(static_cast<std::size_t>(stride) * height_);
+    for (int y = 0; y < height_; ++y)
+      std::copy_n(&edge_->alpha[static_cast<std::size_t>(y) * width_], width_,
+                  &mask[static_cast<std::size_t>(y) * stride]);
+    cairo_surface_t* alpha =
+        cairo_image_surface_create_for_data(mask.data(), CAIRO_FORMAT_A8, width_, height_, stride);
+    cairo_t* cr = cairo_create(blended_->Surface());
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_surface(cr, canvas_->Surface(), 0, 0);
+    cairo_mask_surface(cr, alpha, 0, 0);
+    cairo_destroy(cr);
+    cairo_surface_destroy(alpha);
+  }
+  // The blended picture first, then the shape that lets its faint pixels show; the pointer
+  // keeps to the 1-bit shape, so a press on a pixel that is mostly wallpaper goes below.
+  blended_->Publish(window_);
+  ApplyShape(display_, window_, shape_, ShapeInput);
+  inputShaped_ = true;
+  ApplyShape(display_, window_, edgeShape_);
 }
 
 void MainWindow::SetAlpha(int level) {

@@ -1,6 +1,9 @@
 // The top-level window: 340 × 341 with our own thin dialog frame, no decorations, fixed
 // size, off the taskbar and pager; its background (frame, face colour and background
 // picture) painted once; its shape, alpha, automation properties and window moving.
+// Where the server has a 32-bit visual the window has it, so its edge can be blended while a
+// compositor runs: then the edge pixels carry the disc's coverage as alpha and the shape
+// keeps every covered pixel; without one it shows the opaque picture cut by the 1-bit shape.
 #pragma once
 
 #include "shell/x11/xlib.h"
@@ -53,6 +56,13 @@ class MainWindow final : public shell::front::MainWindowPort {
   void Destroy();
 
   void SetShape(const std::vector<shell::ShapeRect>& rects) override;
+  void SetEdge(const std::optional<shell::EdgeCoverage>& edge) override;
+  // The window has the 32-bit visual: its edge can be blended.
+  bool CanBlend() const { return depth_ == 32; }
+  // Its visual, for the windows inside it.
+  WindowVisual Look() const;
+  // A compositor runs (or no more): the edge is blended (or cut) from now on.
+  void SetComposited(bool composited);
   void SetFace(const ByteSet& picture) override;
   void SetAlpha(int level) override;
   std::optional<int> Alpha() const override { return alpha_; }
@@ -68,7 +78,10 @@ class MainWindow final : public shell::front::MainWindowPort {
   void DragEnd(Time time);
 
  private:
+  // Paints the frame, the face colour and the face into a new opaque buffer (not shown yet).
   void PaintBackground(const ByteSet& picture);
+  // Shows the buffer and the shape for the edge as it is to be: blended or cut.
+  void ShowEdge();
   bool WindowManagerCanMove();
   void SetSizeHints();
   void SendStateChange(bool add, Atom first, Atom second);
@@ -86,7 +99,17 @@ class MainWindow final : public shell::front::MainWindowPort {
   bool mapped_ = false;
   ui::Stacking stacking_ = ui::Stacking::Normal;
   bool aside_ = false;
-  std::unique_ptr<Canvas> canvas_;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  Colormap colormap_ = 0;  // the 32-bit visual's, when the window has it
+  bool composited_ = false;
+  std::vector<shell::ShapeRect> shape_;      // the 1-bit shape as given
+  std::optional<shell::EdgeCoverage> edge_;  // its coverage, when given and of the window's size
+  std::vector<shell::ShapeRect> edgeShape_;  // every covered pixel
+  bool edgeShown_ = false;                   // what the window shows now
+  bool inputShaped_ = false;                 // the pointer's shape set apart from the visible
+  std::unique_ptr<Canvas> canvas_;           // the opaque picture
+  std::unique_ptr<Canvas> blended_;          // the same with the edge's alpha, made when needed
   std::optional<int> alpha_;
   std::optional<std::string> texts_[3] = {std::nullopt, std::nullopt, std::string()};
   bool dragging_ = false;

@@ -19,6 +19,7 @@
 #include "shell/front/shell_front.h"
 #include "shell/front/system_keys.h"
 #include "shell/x11/atoms.h"
+#include "shell/x11/compositor_watch.h"
 #include "shell/x11/control_windows.h"
 #include "shell/x11/fullscreen_watch.h"
 #include "shell/x11/main_window.h"
@@ -90,6 +91,7 @@ class X11Shell final : public shell::front::ShellFront {
   }
 
   ~X11Shell() override {
+    compositor_.reset();
     fullscreen_.reset();
     menu_.reset();
     StopFront();
@@ -114,8 +116,8 @@ class X11Shell final : public shell::front::ShellFront {
     text_ = std::make_unique<x11::TextDrawer>(x11::PrepareFonts(fontConfig_, std::move(samples)));
     main_ = std::make_unique<x11::MainWindow>(display_, atoms_, window, backgroundPicture);
     if (!main_->Valid()) return false;
-    controls_ = std::make_unique<x11::ControlWindows>(display_, displayName_.c_str(), atoms_,
-                                                      main_->Id(), main_->Frame(), *text_);
+    controls_ = std::make_unique<x11::ControlWindows>(
+        display_, displayName_.c_str(), atoms_, main_->Id(), main_->Look(), main_->Frame(), *text_);
     StartFront(*main_, model, window.scale, *controls_);
     controls_->MapAll();
     tooltip_ = std::make_unique<x11::Tooltip>(display_, *text_, window.scale);
@@ -124,6 +126,11 @@ class X11Shell final : public shell::front::ShellFront {
     main_->SetAutomationText(shell::front::AutomationText::FocusName, "");
     fullscreen_ = std::make_unique<x11::FullscreenWatch>(display_, atoms_, main_->Id());
     StepAsideIfFullscreen();
+    // A window that can blend its edge does so while a compositor runs.
+    if (main_->CanBlend()) {
+      compositor_ = std::make_unique<x11::CompositorWatch>(display_, DefaultScreen(display_));
+      main_->SetComposited(compositor_->Active());
+    }
     XSync(display_, False);
     running_ = true;
     return true;
@@ -299,6 +306,11 @@ class X11Shell final : public shell::front::ShellFront {
 
   void Handle(XEvent& e) {
     if (!main_ || !main_->Valid()) return;
+    if (compositor_) {
+      const x11::CompositorWatch::Seen seen = compositor_->Handle(e);
+      if (seen == x11::CompositorWatch::Seen::Changed) main_->SetComposited(compositor_->Active());
+      if (seen != x11::CompositorWatch::Seen::NotMine) return;
+    }
     if (fullscreen_ && fullscreen_->Handle(e)) StepAsideIfFullscreen();
     if (HandleMenu(e)) return;
     const Window top = main_->Id();
@@ -485,6 +497,7 @@ class X11Shell final : public shell::front::ShellFront {
     if (menu_) menu_->Close();
     StopFront();
     tooltip_->Hide();
+    compositor_.reset();
     fullscreen_.reset();
     controls_.reset();
     main_->Destroy();
@@ -507,6 +520,7 @@ class X11Shell final : public shell::front::ShellFront {
   x11::PostedWork posted_;
   x11::NetworkWatch network_;
   std::unique_ptr<x11::FullscreenWatch> fullscreen_;
+  std::unique_ptr<x11::CompositorWatch> compositor_;  // only for a window that can blend
   bool steppedAside_ = false;  // a fullscreen program is in front of the widget
   bool mappedOnce_ = false;
   int mapCheckMs_ = kFirstMapCheckMs;

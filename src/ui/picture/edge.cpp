@@ -38,4 +38,24 @@ std::optional<EdgeCoverage> WindowCoverage(const ByteSet& coverage1x, const Byte
   return edge;
 }
 
+std::vector<shell::ShapeRect> CoveredRuns(const EdgeCoverage& edge) {
+  std::vector<shell::ShapeRect> runs;
+  if (edge.width <= 0 || edge.height <= 0 ||
+      edge.alpha.size() != static_cast<std::size_t>(edge.width) * edge.height)
+    return runs;
+  for (int y = 0; y < edge.height; ++y) {
+    const std::uint8_t* row = &edge.alpha[static_cast<std::size_t>(y) * edge.width];
+    for (int x = 0; x < edge.width;) {
+      if (row[x] == 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < edge.width && row[x] != 0) ++x;
+      runs.push_back({start, y, x - start, 1});
+    }
+  }
+  return runs;
+}
+
 }  // namespace dw::ui

@@ -23,4 +23,8 @@ using shell::EdgeCoverage;
 std::optional<EdgeCoverage> WindowCoverage(const ByteSet& coverage1x, const ByteSet& coverage2x,
                                            double scale, Size window);
 
+// The window's shape for a blended edge: each row's maximal runs of pixels with any coverage,
+// as rectangles one pixel high, so no blended pixel is cut away.
+std::vector<shell::ShapeRect> CoveredRuns(const EdgeCoverage& edge);
+
 }  // namespace dw::ui
