@@ -68,6 +68,9 @@ GifAnimation DrawAstronaut();  // astronaut.gif
 // How much of each pixel of the shape picture the disc covers, 0..255 (coverage.png,
 // coverage-2x.png): the window's anti-aliased edge where the desktop composites.
 GreyImage DrawCoverage(int scale = 1);
+// Share of pixel (px, py) of a picture drawn `scale` times larger that lies inside the disc, by
+// 16 × 16 samples: the shape keeps a pixel when at least half are inside, the coverage is it.
+double DiscCoverage(int px, int py, int scale);
 
 // The LCD face's digit and colon masks at the widget's heights (lcd-digits.bin), drawn from
 // the face the program's fontconfig snippet (its XML text) picks; empty when that face is
@@ -77,5 +80,8 @@ Bytes DrawLcdDigits(const std::string& fontSnippet);
 Bytes EncodePng(const RgbaImage& image);
 Bytes EncodeGif(const GifAnimation& animation);
 Bytes EncodeGreyPng(const GreyImage& image);
+// 8-bit rows of a libpng colour type (`bytesPerPixel` bytes a pixel), top row first.
+Bytes EncodePngRows(int width, int height, int colourType, const std::uint8_t* pixels,
+                    int bytesPerPixel);
 
 }  // namespace artwork

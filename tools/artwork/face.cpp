@@ -25,21 +25,6 @@ void Set(cairo_t* cr, FaceColour c) {
   cairo_set_source_rgb(cr, d.r, d.g, d.b);
 }
 
-// Fraction of pixel (px, py) of the shape picture drawn `scale` times larger inside the disc,
-// by 16 × 16 samples.
-double DiscCoverage(int px, int py, int scale) {
-  // The shape picture sits at the window's outer top-left.
-  const double cx = kDiscCentreX + kFrame, cy = kDiscCentreY + kFrame;
-  int inside = 0;
-  for (int sy = 0; sy < 16; ++sy)
-    for (int sx = 0; sx < 16; ++sx) {
-      const double dx = (px + (sx + 0.5) / 16) / scale - cx,
-                   dy = (py + (sy + 0.5) / 16) / scale - cy;
-      inside += dx * dx + dy * dy <= kDiscRadius * kDiscRadius;
-    }
-  return inside / 256.0;
-}
-
 // --- mock-up symbols, each drawn around its own centre ---
 
 void Rocket(cairo_t* cr, double x, double y) {
@@ -279,6 +264,19 @@ RgbaImage DrawBackground(int scale, const FacePalette& p) {
     }
   cairo_surface_destroy(surface);
   return image;
+}
+
+double DiscCoverage(int px, int py, int scale) {
+  // The shape picture sits at the window's outer top-left.
+  const double cx = kDiscCentreX + kFrame, cy = kDiscCentreY + kFrame;
+  int inside = 0;
+  for (int sy = 0; sy < 16; ++sy)
+    for (int sx = 0; sx < 16; ++sx) {
+      const double dx = (px + (sx + 0.5) / 16) / scale - cx,
+                   dy = (py + (sy + 0.5) / 16) / scale - cy;
+      inside += dx * dx + dy * dy <= kDiscRadius * kDiscRadius;
+    }
+  return inside / 256.0;
 }
 
 }  // namespace artwork

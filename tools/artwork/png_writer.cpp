@@ -7,7 +7,8 @@
 
 namespace artwork {
 
-Bytes EncodePng(const RgbaImage& image) {
+Bytes EncodePngRows(int width, int height, int colourType, const std::uint8_t* pixels,
+                    int bytesPerPixel) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -23,14 +24,18 @@ Bytes EncodePng(const RgbaImage& image) {
       },
       nullptr);
   png_set_compression_level(png, 9);
-  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB_ALPHA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y)
-    png_write_row(png, &image.rgba[static_cast<std::size_t>(y) * image.width * 4]);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, pixels + static_cast<std::size_t>(y) * width * bytesPerPixel);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+Bytes EncodePng(const RgbaImage& image) {
+  return EncodePngRows(image.width, image.height, PNG_COLOR_TYPE_RGB_ALPHA, image.rgba.data(), 4);
 }
 
 }  // namespace artwork
