@@ -1,15 +1,14 @@
 #include "shell/front/control_views.h"
 
-#include "assets/assets.h"
 #include "platform/codepage.h"
 #include "shell/front/look_table.h"
+#include "shell/front/ready_picture.h"
 #include "ui/interaction/drawn_signature.h"
 #include "ui/properties.h"
 
 namespace dw::shell::front {
 
 namespace {
-constexpr ui::Colour kEdgeHighlight = 0xFFFFFF, kEdgeShadow = 0xA0A0A0;
 
 bool Shows(const ui::ControlRecord& r) {
   return r.visible && r.width > 0 && r.height > 0 &&
@@ -219,15 +218,12 @@ void ControlViews::LoadPicture(int control) {
   const ui::Colour backdrop = ShownBackground(control);
   if (bytes.empty()) return;
   // The program's own animation has its first frame drawn ahead, at the box sizes it ships for.
-  for (const assets::ReadyRendering& ready : assets::ReadyRenderings(bytes)) {
-    const ui::Rect place =
-        ui::PictureRect(r.displayMode, r.width, r.height, ready.naturalWidth, ready.naturalHeight);
-    if (ready.backdrop != backdrop || place.width != ready.width || place.height != ready.height)
-      continue;
-    v.place = place;
-    v.still = ui::Frame{ready.width, ready.height,
+  if (const auto ready = ReadyPictureFor(bytes, r.displayMode, r.width, r.height, backdrop)) {
+    const assets::ReadyRendering& drawn = *ready->rendering;
+    v.place = ready->place;
+    v.still = ui::Frame{drawn.width, drawn.height,
                         std::vector<std::uint32_t>(
-                            ready.argb, ready.argb + std::size_t(ready.width) * ready.height)};
+                            drawn.argb, drawn.argb + std::size_t(drawn.width) * drawn.height)};
     if (ui::SniffPicture(bytes) == ui::PictureFormat::Gif) {
       v.animation = model_.SharedPicture(control);
       if (shown_) StartPlayer(control);

@@ -5,10 +5,8 @@
 namespace dw::shell::front {
 
 namespace {
-// The described colours (COLORREF, 0x00BBGGRR): the pale face, its dark ring, black text, and
-// a button's raised or sunken edge.
+// The described colours (COLORREF, 0x00BBGGRR): the pale face, its dark ring, black text.
 constexpr ui::Colour kFace = 0xF0E6DF, kRing = 0x444444, kBlack = 0x000000;
-constexpr ui::Colour kEdgeLight = 0xFFFFFF, kEdgeShadow = 0xA0A0A0;
 
 // The dark look: the face picture's face (40, 44, 52) and ring (20, 22, 26), so labels sit on
 // it without a seam; light ink on the face, a quieter one on the ring as the credits have
@@ -46,7 +44,7 @@ ui::Colour ShownInk(ui::Look look, ui::Colour described) {
       return kDarkInk;
     case kFace:  // the credits' pale text on the ring
       return kDarkRingInk;
-    case kEdgeLight:
+    case kEdgeHighlight:
       return kDarkEdgeLight;
     case kEdgeShadow:
       return kDarkEdgeShadow;

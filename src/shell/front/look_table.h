@@ -12,6 +12,9 @@
 
 namespace dw::shell::front {
 
+// A button's raised or sunken edge as described (light above and left when raised).
+inline constexpr ui::Colour kEdgeHighlight = 0xFFFFFF, kEdgeShadow = 0xA0A0A0;
+
 // What a port draws of its own in a look: the menu and the tips.
 struct LookColours {
   ui::Colour menuFace, menuHighlight, menuText, menuHighlightText;

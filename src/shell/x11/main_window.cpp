@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "assets/assets.h"
 #include "picture/picture.h"
+#include "shell/front/ready_picture.h"
 #include "shell/x11/window_property.h"
 #include "ui/picture/edge.h"
 #include "ui/picture/geometry.h"
@@ -142,11 +142,10 @@ void MainWindow::PaintBackground(const ByteSet& picture) {
   // The background picture by the rule of display mode 2, its transparent parts mixed with
   // the window's background colour: drawn ahead at build time when it is the program's face
   // at this size, else decoded now.
-  for (const assets::ReadyRendering& ready : assets::ReadyRenderings(picture)) {
-    const ui::Rect r = ui::PictureRect(2, cw, ch, ready.naturalWidth, ready.naturalHeight);
-    if (ready.backdrop != background_ || r.width != ready.width || r.height != ready.height)
-      continue;
-    DrawPixels(cr, ready.argb, ready.width, ready.height, frame_ + r.x, frame_ + r.y);
+  if (const auto ready = shell::front::ReadyPictureFor(picture, 2, cw, ch, background_)) {
+    const assets::ReadyRendering& drawn = *ready->rendering;
+    DrawPixels(cr, drawn.argb, drawn.width, drawn.height, frame_ + ready->place.x,
+               frame_ + ready->place.y);
     cairo_destroy(cr);
     cairo_surface_flush(canvas_->Surface());
     return;
