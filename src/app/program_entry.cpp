@@ -88,6 +88,9 @@ class Dispatcher : public shell::ShellEvents {
   void OnNetworkChanged() override { AfterNetworkChange(widget_); }
   void OnWindowShown() override {
     OnMainWindowShown(widget_);
+    // The system's preferred look is asked only now, on a thread of its own: the window
+    // never waits for a session bus or a registry.
+    looks_->WindowShown();
     // Window lists show the icon; the first frame does not need it.
     if (auto icon = ui::DecodeWithAlpha(BytesOf(assets::AppIcon())))
       shell_.SetIcon(icon->width, icon->height, icon->argb);
@@ -226,9 +229,6 @@ int ProgramEntry() {
   OnClockTick(widget);
   dispatcher.Publish();
   shell->Show();
-  // The system's preference is asked only now, on a thread of its own: the window never
-  // waits for a session bus or a registry.
-  looks.WindowShown();
   shell->Run(dispatcher);
   if (!weatherRefresh.Abandon(kExchangeEndGrace)) {
     // An exchange that cannot be interrupted still runs on its thread: the process ends
