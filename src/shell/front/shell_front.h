@@ -129,7 +129,6 @@ class ShellFront : public Shell, public ui::ControlObserver {
   virtual void StartDrag(ui::Point at) = 0;
   virtual void ShowTip(const std::string& utf8, ui::Point at) = 0;
   virtual void HideTip() = 0;
-  // The note was shown (ShowTip), to go at the next press.
   // The timer book changed: a port that arms its wake-up ahead of time arms it again.
   virtual void TimersChanged() {}
   virtual void OnPortTimer(int /*id*/) {}

@@ -1,5 +1,6 @@
 // What a control's look is painted on: each port gives one surface per control window, of the
-// control's size, drawn with its own library (cairo with fontconfig and FreeType on X11, GDI on Win32).
+// control's size, drawn with its own library (cairo with fontconfig and FreeType on X11, GDI
+// on Win32).
 #pragma once
 
 #include <string>
