@@ -161,7 +161,8 @@ class RimTest(unittest.TestCase):
         # Kept below, the widget belongs to the shell's desktop window; its ring stays its own.
         self.assertIn(desk.ask("desktop"), ("made", "exists"))
         self.choose("菜单_总在最后")
-        self.assertEqual(desk.ask("owner"), "Progman")
+        # The menu closes before the widget acts on the choice.
+        self.assertTrue(self.wait_for(lambda: desk.ask("owner") == "Progman"), desk.ask("owner"))
         desk.ask("activatecover")
         self.assertTrue(self.wait_for(lambda: set(under_cover()) == {COVER}), under_cover())
         # Still smooth where nothing covers it (the cover with the frame the window manager
