@@ -31,6 +31,8 @@ Desktop.drag(x0, y0, dx, dy)          left-button drag in small steps
 Desktop.key(*names)                   xdotool key names: "Escape", "Return", "Tab", "shift+Tab"
 Desktop.screenshot() -> Image         .pixel(x, y) -> (r, g, b), .region(x, y, w, h)
 Widget.window                         the top-level window id (int)
+Widget.follow_window()                the window made again (a compositor started or stopped)
+Widget.depth()                        the top-level window's depth (24, or 32 under a compositor)
 Widget.geometry() -> (x, y, w, h)     on the root window
 Widget.prop(name, window=None)        a UTF8_STRING / CARDINAL / ATOM property as text, None if absent
 Widget.state() -> dict                _DESKWATCH_STATE parsed ("alpha" stays a string)
@@ -350,6 +352,26 @@ class Widget:
             time.sleep(0.02)
         raise RuntimeError("the deskwatch window did not appear within %g s\n%s"
                            % (timeout, self.diagnosis()))
+
+    def follow_window(self, timeout=10):
+        """The widget's window once it is another one (a compositor that starts or stops has it
+        made again with another visual): the new window, viewable and alone."""
+        old = self.window
+        def new_one():
+            out = self.desk.run("xdotool", "search", "--classname", "^deskwatch$", check=False)
+            ids = [int(x) for x in out.split()]
+            return (len(ids) == 1 and ids[0] != old and "IsViewable" in
+                    self.desk.run("xwininfo", "-id", str(ids[0]), check=False) and ids[0])
+        found = self.wait_for(new_one, timeout)
+        if not found:
+            raise RuntimeError("the deskwatch window was not made again within %g s\n%s"
+                               % (timeout, self.diagnosis()))
+        self.window, self._controls = found, None
+        return found
+
+    def depth(self):
+        out = self.desk.run("xwininfo", "-id", str(self.window))
+        return int(re.search(r"Depth:\s+(\d+)", out).group(1))
 
     def diagnosis(self):
         """What the desktop looked like when a wait gave up: the widget's process state, its

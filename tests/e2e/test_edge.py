@@ -159,9 +159,11 @@ class EdgeTest(unittest.TestCase):
         self.pointer_away()
         self.assert_blended(self.wait_edge(blended=True, opacity=130 / 255), opacity=130 / 255)
         self.stop_compositor()
+        self.w.follow_window()
         self.assert_cut(self.wait_edge(blended=False))
         # A compositor that comes again is followed again.
         self.start_compositor()
+        self.w.follow_window()
         self.assert_blended(self.wait_edge(blended=True, opacity=130 / 255), opacity=130 / 255)
         # And the widget closes cleanly under it (sanitizer builds: nothing leaked).
         self.desk.run("xdotool", "windowactivate", "--sync", str(self.w.window))
@@ -191,17 +193,22 @@ class EdgeTest(unittest.TestCase):
                             check=False).split()
         return int(ids[0]) if ids else None
 
+    def choose(self, name):
+        """Opens the menu with a right click on the face and clicks the item."""
+        x, y, _, _ = self.w.geometry()
+        self.desk.click(x + 170, y + 290, 3)
+        self.assertTrue(self.w.wait_for(lambda: self.menu_item(name)), "no menu")
+        out = self.desk.run("xwininfo", "-id", str(self.menu_item(name)))
+        ix = int(out.split("Absolute upper-left X:")[1].split()[0])
+        iy = int(out.split("Absolute upper-left Y:")[1].split()[0])
+        self.desk.click(ix + 40, iy + 10)
+
     def test_the_dark_look_chosen_under_a_compositor_is_blended_too(self):
         self.start_compositor()
         self.w = self.desk.start_widget()
         self.assert_blended(self.wait_edge(blended=True))
         x, y, _, _ = self.w.geometry()
-        self.desk.click(x + 170, y + 290, 3)
-        self.assertTrue(self.w.wait_for(lambda: self.menu_item("菜单_深色")), "no menu")
-        out = self.desk.run("xwininfo", "-id", str(self.menu_item("菜单_深色")))
-        ix = int(out.split("Absolute upper-left X:")[1].split()[0])
-        iy = int(out.split("Absolute upper-left Y:")[1].split()[0])
-        self.desk.click(ix + 40, iy + 10)
+        self.choose("菜单_深色")
         self.assertTrue(self.w.wait_for(lambda: self.w.state().get("look") == "dark", 5),
                         self.w.state())
         self.pointer_away()
@@ -212,11 +219,36 @@ class EdgeTest(unittest.TestCase):
         self.assertTrue(all(abs(a - b) <= 3 for a, b in zip(ring, DARK_RING)), ring)
 
     def test_cut_without_a_compositor_until_one_starts(self):
+        # Without a compositor the window has the screen's own depth: the server then has no
+        # 32-bit window of its own to composite at every paint.
         self.w = self.desk.start_widget()
+        self.assertEqual(self.w.depth(), 24)
         time.sleep(0.5)
         self.assert_cut(self.edge())
+        # Moved and kept above first: the window made again for the compositor keeps all that
+        # it carried, its controls and their texts.
+        x, y, _, _ = self.w.geometry()
+        self.desk.drag(x + 170, y + 60, 50, 40)
+        self.assertTrue(self.w.wait_for(lambda: self.w.geometry()[:2] == (x + 50, y + 40), 3))
+        self.choose("菜单_总在最前")
+        self.assertTrue(self.w.wait_for(
+            lambda: "_NET_WM_STATE_ABOVE" in (self.w.prop("_NET_WM_STATE") or ""), 3))
+        before = {name: self.w.text(name) for name in ("标签_time", "标签_day")}
+        state = self.w.state()
         self.start_compositor()
+        self.w.follow_window()
+        self.assertEqual(self.w.depth(), 32)
         self.assert_blended(self.wait_edge(blended=True))
+        self.assertEqual(self.w.geometry()[:2], (x + 50, y + 40))
+        self.assertIn("_NET_WM_STATE_ABOVE", self.w.prop("_NET_WM_STATE") or "")
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.w.prop("_NET_WM_STATE") or "")
+        self.assertEqual(self.w.state()["alpha"], state["alpha"])
+        self.assertEqual(self.w.text("标签_day"), before["标签_day"])
+        self.assertTrue(self.w.text("标签_time"))
+        # It still answers the pointer and the keys.
+        self.desk.run("xdotool", "windowactivate", "--sync", str(self.w.window))
+        self.desk.key("Escape")
+        self.assertEqual(self.w.wait_exit(10), 0, self.w.stderr())
 
     def test_blended_at_a_scale_between_the_drawn_ones(self):
         self.start_compositor()

@@ -1,5 +1,7 @@
 #include "shell/x11/control_windows.h"
 
+#include <algorithm>
+
 namespace dw::x11 {
 
 namespace {
@@ -48,6 +50,13 @@ ControlWindows::~ControlWindows() {
 }
 
 bool ControlWindows::MakeWindow(int control, const ui::ControlRecord& r) {
+  Window_& w = windows_.Make(control);
+  if (!Create(w, r)) return false;
+  stack_.push_back(w.id);
+  return true;
+}
+
+bool ControlWindows::Create(Window_& w, const ui::ControlRecord& r) {
   XSetWindowAttributes a{};
   // Every control answers the pointer (buttons are pressed, labels and pictures may have a
   // tip to show) and learns when it is fully covered: its painting waits until it shows.
@@ -57,24 +66,48 @@ bool ControlWindows::MakeWindow(int control, const ui::ControlRecord& r) {
   // the server at every paint (forty times a second for the animation).
   a.colormap = look_.colormap;
   a.border_pixel = 0;
-  Window_& w = windows_.Make(control);
   w.id = XCreateWindow(display_, parent_, frame_ + r.left, frame_ + r.top, r.width, r.height, 0,
                        look_.depth, InputOutput, look_.visual,
                        CWEventMask | CWColormap | CWBorderPixel, &a);
   if (!w.id) return false;
+  w.parent = parent_;
   w.width = r.width;
   w.height = r.height;
   SetUtf8(display_, w.id, atoms_.netWmName, atoms_.utf8String, r.name);
   w.canvas = std::make_unique<Canvas>(display_, w.id, r.width, r.height, look_.visual, look_.depth);
+  w.looks.reset();
   if (r.cls != ui::ControlClass::PicBox)
     w.looks = std::make_unique<LookPixmapCache>(display_, r.width, r.height, look_.depth);
-  stack_.push_back(w.id);
   return true;
+}
+
+void ControlWindows::MoveInto(Window parent, const WindowVisual& look) {
+  parent_ = parent;
+  look_ = look;
 }
 
 void ControlWindows::PlaceWindow(int control, const ui::ControlRecord& r) {
   Window_* w = windows_.Find(control);
   if (!w) return;
+  if (w->parent != parent_) {
+    // Made again in the new main window, in the same place of the stacking order; the old
+    // one goes with its buffers (its animation has ended).
+    const Window old = w->id;
+    w->sink.reset();
+    w->looks.reset();
+    w->canvas.reset();
+    XDestroyWindow(display_, old);
+    if (!Create(*w, r)) {
+      // Not made: the control shows nothing more, as one never made.
+      w->id = 0;
+      std::erase(stack_, old);
+      return;
+    }
+    std::replace(stack_.begin(), stack_.end(), old, w->id);
+    if (w->caption) SetUtf8(display_, w->id, atoms_.deskwatchText, atoms_.utf8String, *w->caption);
+    if (w->tip) SetUtf8(display_, w->id, atoms_.deskwatchTip, atoms_.utf8String, *w->tip);
+    return;
+  }
   XMoveResizeWindow(display_, w->id, frame_ + r.left, frame_ + r.top, r.width, r.height);
   w->width = r.width;
   w->height = r.height;
@@ -109,13 +142,17 @@ void ControlWindows::DestroyWindows() {
 }
 
 void ControlWindows::PublishCaption(int control, const std::string& utf8) {
-  if (Window_* w = windows_.Find(control))
+  if (Window_* w = windows_.Find(control)) {
     SetUtf8(display_, w->id, atoms_.deskwatchText, atoms_.utf8String, utf8);
+    w->caption = utf8;
+  }
 }
 
 void ControlWindows::PublishTip(int control, const std::string& utf8) {
-  if (Window_* w = windows_.Find(control))
+  if (Window_* w = windows_.Find(control)) {
     SetUtf8(display_, w->id, atoms_.deskwatchTip, atoms_.utf8String, utf8);
+    w->tip = utf8;
+  }
 }
 
 bool ControlWindows::ShowCachedLook(int control, const std::string& signature) {

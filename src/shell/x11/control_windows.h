@@ -11,6 +11,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ class ControlWindows final : public shell::front::ControlWindowPort {
   int ControlOf(Window window) const;
   // Destroys the windows (the animations have stopped).
   void DestroyWindows();
+  // The main window was made again (another visual): each window is made again in the new
+  // one, with its visual, when it is next placed (PlaceWindow), its texts taken over; then
+  // MapAll.
+  void MoveInto(Window parent, const WindowVisual& look);
 
   bool MakeWindow(int control, const ui::ControlRecord& record) override;
   void PlaceWindow(int control, const ui::ControlRecord& record) override;
@@ -57,11 +62,16 @@ class ControlWindows final : public shell::front::ControlWindowPort {
   struct Window_ {
     bool Made() const { return id != 0; }
     Window id = 0;
+    Window parent = 0;
     int width = 0, height = 0;
+    std::optional<std::string> caption, tip;  // as published, for a window made again
     std::unique_ptr<Canvas> canvas;
     std::unique_ptr<LookPixmapCache> looks;  // labels and buttons: pictures of looks shown before
     std::unique_ptr<AnimationSink> sink;
   };
+  // Makes the X window of `w` in the parent, with its name, at the record's place, and its
+  // buffers.
+  bool Create(Window_& w, const ui::ControlRecord& record);
 
   Display* display_;
   std::string displayName_;

@@ -34,10 +34,24 @@ void SetUtf8(Display* d, Window w, Atom property, Atom utf8, const std::string& 
                   static_cast<int>(value.size()));
 }
 
+void ApplyShape(Display* display, Window window, const std::vector<shell::ShapeRect>& rects,
+                int kind = ShapeBounding) {
+  std::vector<XRectangle> xr;
+  xr.reserve(rects.size());
+  for (const shell::ShapeRect& r : rects)
+    if (r.width > 0 && r.height > 0)
+      xr.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
+                    static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
+  int event = 0, error = 0;
+  if (!XShapeQueryExtension(display, &event, &error)) return;  // stays rectangular
+  XShapeCombineRectangles(display, window, kind, 0, 0, xr.data(), static_cast<int>(xr.size()),
+                          ShapeSet, Unsorted);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Display* display, const Atoms& atoms, const ui::WindowRecord& record,
-                       const ByteSet& backgroundPicture)
+                       const ByteSet& backgroundPicture, bool argb)
     : display_(display), atoms_(atoms), frame_(record.frame), background_(record.background) {
   int screen = DefaultScreen(display);
   width_ = record.width;
@@ -45,7 +59,21 @@ MainWindow::MainWindow(Display* display, const Atoms& atoms, const ui::WindowRec
   // Centred on the screen, each division truncated toward zero, until moved.
   x_ = (DisplayWidth(display, screen) - width_) / 2;
   y_ = (DisplayHeight(display, screen) - height_) / 2;
+  Create(argb);
+  if (!window_) return;
+  PaintBackground(backgroundPicture);
+  canvas_->Publish(window_);
+}
 
+bool MainWindow::ArgbOffered(Display* display) {
+  XVisualInfo argb{};
+  return XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &argb) != 0;
+}
+
+void MainWindow::Create(bool argb) {
+  Display* display = display_;
+  const Atoms& atoms = atoms_;
+  const int screen = DefaultScreen(display);
   XSetWindowAttributes a{};
   a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                  PointerMotionMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask |
@@ -54,12 +82,12 @@ MainWindow::MainWindow(Display* display, const Atoms& atoms, const ui::WindowRec
   visual_ = DefaultVisual(display, screen);
   depth_ = DefaultDepth(display, screen);
   unsigned long mask = CWEventMask | CWBackPixel;
-  // A visual with alpha, so a compositor can blend the edge; the window is made with it even
-  // while none runs (its pixels are then opaque), so one that starts later needs no new window.
-  XVisualInfo argb{};
-  if (XMatchVisualInfo(display, screen, 32, TrueColor, &argb)) {
-    colormap_ = XCreateColormap(display, RootWindow(display, screen), argb.visual, AllocNone);
-    visual_ = argb.visual;
+  colormap_ = 0;
+  // A visual with alpha, so the compositor can blend the edge.
+  XVisualInfo info{};
+  if (argb && XMatchVisualInfo(display, screen, 32, TrueColor, &info)) {
+    colormap_ = XCreateColormap(display, RootWindow(display, screen), info.visual, AllocNone);
+    visual_ = info.visual;
     depth_ = 32;
     a.colormap = colormap_;
     a.border_pixel = 0;
@@ -109,9 +137,57 @@ MainWindow::MainWindow(Display* display, const Atoms& atoms, const ui::WindowRec
   long desktop = 0xFFFFFFFF;
   XChangeProperty(display, window_, atoms.netWmDesktop, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&desktop), 1);
+}
 
-  PaintBackground(backgroundPicture);
+void MainWindow::Remake(bool argb) {
+  if (!window_) return;
+  DropOld();
+  const ui::ScreenRect at = Rect();
+  oldWindow_ = window_;
+  oldColormap_ = colormap_;
+  x_ = at.x;
+  y_ = at.y;
+  mapped_ = false;
+  Create(argb);
+  if (!window_) {
+    // Kept as it was.
+    window_ = oldWindow_;
+    colormap_ = oldColormap_;
+    oldWindow_ = 0;
+    oldColormap_ = 0;
+    mapped_ = true;
+    return;
+  }
+  ApplyStacking();
+  if (alpha_) SetAlpha(*alpha_);
+  if (!icon_.empty())
+    XChangeProperty(display_, window_, atoms_.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(icon_.data()), static_cast<int>(icon_.size()));
+  const Atom texts[] = {atoms_.deskwatchState, atoms_.deskwatchFocus, atoms_.deskwatchNote};
+  for (int i = 0; i < 3; ++i)
+    if (textSet_[i])
+      SetUtf8(display_, window_, texts[i], atoms_.utf8String, texts_[i].value_or(""));
+  // The picture as painted, into a buffer of the new visual (the server converts it).
+  auto canvas = std::make_unique<Canvas>(display_, window_, width_, height_, visual_, depth_);
+  cairo_t* cr = cairo_create(canvas->Surface());
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, canvas_->Surface(), 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  blended_.reset();
+  canvas_ = std::move(canvas);
   canvas_->Publish(window_);
+  edgeShown_ = false;
+  inputShaped_ = false;
+  if (!shape_.empty()) ApplyShape(display_, window_, shape_);
+  ShowEdge();
+}
+
+void MainWindow::DropOld() {
+  if (oldWindow_) XDestroyWindow(display_, oldWindow_);
+  if (oldColormap_) XFreeColormap(display_, oldColormap_);
+  oldWindow_ = 0;
+  oldColormap_ = 0;
 }
 
 MainWindow::~MainWindow() {
@@ -256,6 +332,7 @@ void MainWindow::SetIcon(int width, int height, const std::vector<std::uint32_t>
   for (std::uint32_t pixel : argb) data.push_back(pixel);
   XChangeProperty(display_, window_, atoms_.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
+  icon_ = std::move(data);
 }
 
 bool MainWindow::Managed() {
@@ -272,12 +349,13 @@ bool MainWindow::Managed() {
   return found;
 }
 
-void MainWindow::Mapped() {
+void MainWindow::Mapped(bool activate) {
   mapped_ = true;
   // Some window managers drop the states asked for before the map.
   SendStateChange(true, atoms_.netWmStateSkipTaskbar, atoms_.netWmStateSkipPager);
   SendStateChange(true, atoms_.netWmStateSticky, 0);
   if (Effective() != ui::Stacking::Normal) ApplyStacking();
+  if (!activate) return;
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = window_;
@@ -290,6 +368,7 @@ void MainWindow::Mapped() {
 }
 
 void MainWindow::Destroy() {
+  DropOld();
   if (!window_) return;
   blended_.reset();
   canvas_.reset();
@@ -298,24 +377,6 @@ void MainWindow::Destroy() {
   if (colormap_) XFreeColormap(display_, colormap_);
   colormap_ = 0;
 }
-
-namespace {
-
-void ApplyShape(Display* display, Window window, const std::vector<shell::ShapeRect>& rects,
-                int kind = ShapeBounding) {
-  std::vector<XRectangle> xr;
-  xr.reserve(rects.size());
-  for (const shell::ShapeRect& r : rects)
-    if (r.width > 0 && r.height > 0)
-      xr.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
-                    static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
-  int event = 0, error = 0;
-  if (!XShapeQueryExtension(display, &event, &error)) return;  // stays rectangular
-  XShapeCombineRectangles(display, window, kind, 0, 0, xr.data(), static_cast<int>(xr.size()),
-                          ShapeSet, Unsorted);
-}
-
-}  // namespace
 
 void MainWindow::SetShape(const std::vector<shell::ShapeRect>& rects) {
   if (!window_) return;
@@ -357,7 +418,7 @@ void MainWindow::SetComposited(bool composited) {
 
 void MainWindow::ShowEdge() {
   if (!window_ || !canvas_) return;
-  const bool blend = composited_ && depth_ == 32 && edge_.has_value();
+  const bool blend = composited_ && Argb() && edge_.has_value();
   if (blend == edgeShown_) return;
   edgeShown_ = blend;
   if (!blend) {
@@ -408,6 +469,7 @@ void MainWindow::SetAutomationText(shell::front::AutomationText which, const std
   std::optional<std::string>& shown = texts_[static_cast<int>(which)];
   if (!window_ || shown == utf8) return;
   shown = utf8;
+  textSet_[static_cast<int>(which)] = true;
   const Atom atoms[] = {atoms_.deskwatchState, atoms_.deskwatchFocus, atoms_.deskwatchNote};
   SetUtf8(display_, window_, atoms[static_cast<int>(which)], atoms_.utf8String, utf8);
 }

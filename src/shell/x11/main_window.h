@@ -1,9 +1,12 @@
 // The top-level window: 340 × 341 with our own thin dialog frame, no decorations, fixed
 // size, off the taskbar and pager; its background (frame, face colour and background
 // picture) painted once; its shape, alpha, automation properties and window moving.
-// Where the server has a 32-bit visual the window has it, so its edge can be blended while a
-// compositor runs: then the edge pixels carry the disc's coverage as alpha and the shape
-// keeps every covered pixel; without one it shows the opaque picture cut by the 1-bit shape.
+// While a compositor runs the window has the server's 32-bit visual, so its edge can be
+// blended: the edge pixels carry the disc's coverage as alpha and the shape keeps every
+// covered pixel. Without one it has the screen's own visual and shows the opaque picture cut
+// by the 1-bit shape: a 32-bit window would be composited by the server itself at every
+// paint. A window's visual is fixed when it is made, so a compositor that starts or stops
+// has the window made again (Remake), everything it carries taken over.
 #pragma once
 
 #include "shell/x11/xlib.h"
@@ -25,8 +28,9 @@ namespace dw::x11 {
 
 class MainWindow final : public shell::front::MainWindowPort {
  public:
+  // `argb`: made with the 32-bit visual (a compositor runs), when the server has one.
   MainWindow(Display* display, const Atoms& atoms, const ui::WindowRecord& record,
-             const ByteSet& backgroundPicture);
+             const ByteSet& backgroundPicture, bool argb);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -49,20 +53,30 @@ class MainWindow final : public shell::front::MainWindowPort {
   // The icon window lists show: ARGB pixels, width × height.
   void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) override;
   // The window manager has mapped it: repeat what some window managers drop, and ask to
-  // be the active window as a newly shown window is.
-  void Mapped();
+  // be the active window (`activate`) as a newly shown window is.
+  void Mapped(bool activate);
+  // Mapped since it was made.
+  bool IsMapped() const { return mapped_; }
   // A window manager has taken the window in: it puts WM_STATE on every window it manages.
   bool Managed();
   void Destroy();
 
   void SetShape(const std::vector<shell::ShapeRect>& rects) override;
   void SetEdge(const std::optional<shell::EdgeCoverage>& edge) override;
-  // The window has the 32-bit visual: its edge can be blended.
-  bool CanBlend() const { return depth_ == 32; }
+  // The server has a 32-bit visual: the edge can be blended under a compositor.
+  static bool ArgbOffered(Display* display);
+  // The window has the 32-bit visual.
+  bool Argb() const { return depth_ == 32; }
   // Its visual, for the windows inside it.
   WindowVisual Look() const;
   // A compositor runs (or no more): the edge is blended (or cut) from now on.
   void SetComposited(bool composited);
+  // Makes the window again with the 32-bit visual (`argb`) or the screen's own, where it is,
+  // with its place, stacking, alpha, icon, texts, picture and shape; not mapped yet. The old
+  // window stays on screen until DropOld, so the windows inside it can be made again in the
+  // new one first.
+  void Remake(bool argb);
+  void DropOld();
   void SetFace(const ByteSet& picture) override;
   void SetAlpha(int level) override;
   std::optional<int> Alpha() const override { return alpha_; }
@@ -78,6 +92,8 @@ class MainWindow final : public shell::front::MainWindowPort {
   void DragEnd(Time time);
 
  private:
+  // Makes the window itself with its visual and the properties the window manager reads.
+  void Create(bool argb);
   // Paints the frame, the face colour and the face into a new opaque buffer (not shown yet).
   void PaintBackground(const ByteSet& picture);
   // Shows the buffer and the shape for the edge as it is to be: blended or cut.
@@ -112,6 +128,10 @@ class MainWindow final : public shell::front::MainWindowPort {
   std::unique_ptr<Canvas> blended_;          // the same with the edge's alpha, made when needed
   std::optional<int> alpha_;
   std::optional<std::string> texts_[3] = {std::nullopt, std::nullopt, std::string()};
+  bool textSet_[3] = {false, false, false};  // written on the window (taken over by Remake)
+  std::vector<unsigned long> icon_;          // as set, for a window made again
+  Window oldWindow_ = 0;                     // until DropOld
+  Colormap oldColormap_ = 0;
   bool dragging_ = false;
   int dragStartX_ = 0, dragStartY_ = 0, windowStartX_ = 0, windowStartY_ = 0;
 };

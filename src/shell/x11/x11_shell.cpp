@@ -114,7 +114,12 @@ class X11Shell final : public shell::front::ShellFront {
         samples.push_back({r.font, platform::GbkToUtf8(model.Caption(i))});
     }
     text_ = std::make_unique<x11::TextDrawer>(x11::PrepareFonts(fontConfig_, std::move(samples)));
-    main_ = std::make_unique<x11::MainWindow>(display_, atoms_, window, backgroundPicture);
+    // Where the edge can be blended, a compositor is followed: the window has the 32-bit
+    // visual while one runs.
+    if (x11::MainWindow::ArgbOffered(display_))
+      compositor_ = std::make_unique<x11::CompositorWatch>(display_, DefaultScreen(display_));
+    main_ = std::make_unique<x11::MainWindow>(display_, atoms_, window, backgroundPicture,
+                                              compositor_ && compositor_->Active());
     if (!main_->Valid()) return false;
     controls_ = std::make_unique<x11::ControlWindows>(
         display_, displayName_.c_str(), atoms_, main_->Id(), main_->Look(), main_->Frame(), *text_);
@@ -126,11 +131,7 @@ class X11Shell final : public shell::front::ShellFront {
     main_->SetAutomationText(shell::front::AutomationText::FocusName, "");
     fullscreen_ = std::make_unique<x11::FullscreenWatch>(display_, atoms_, main_->Id());
     StepAsideIfFullscreen();
-    // A window that can blend its edge does so while a compositor runs.
-    if (main_->CanBlend()) {
-      compositor_ = std::make_unique<x11::CompositorWatch>(display_, DefaultScreen(display_));
-      main_->SetComposited(compositor_->Active());
-    }
+    if (compositor_) main_->SetComposited(compositor_->Active());
     XSync(display_, False);
     running_ = true;
     return true;
@@ -308,7 +309,7 @@ class X11Shell final : public shell::front::ShellFront {
     if (!main_ || !main_->Valid()) return;
     if (compositor_) {
       const x11::CompositorWatch::Seen seen = compositor_->Handle(e);
-      if (seen == x11::CompositorWatch::Seen::Changed) main_->SetComposited(compositor_->Active());
+      if (seen == x11::CompositorWatch::Seen::Changed) FollowCompositor();
       if (seen != x11::CompositorWatch::Seen::NotMine) return;
     }
     if (fullscreen_ && fullscreen_->Handle(e)) StepAsideIfFullscreen();
@@ -389,7 +390,8 @@ class X11Shell final : public shell::front::ShellFront {
             e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyPointer ||
             e.xfocus.detail == NotifyInferior)
           break;
-        Execute(Input().SetActive(e.type == FocusIn));
+        focused_ = e.type == FocusIn;
+        Execute(Input().SetActive(focused_));
         break;
       case VisibilityNotify:
         if (e.xvisibility.window == top) {
@@ -405,9 +407,12 @@ class X11Shell final : public shell::front::ShellFront {
         if (!mappedOnce_) {
           mappedOnce_ = true;
           CancelTimer(kMapCheckTimer);
-          main_->Mapped();
+          main_->Mapped(true);
           Views().Shown();
           WindowShown();
+        } else if (!main_->IsMapped()) {
+          // Made again: active again if the old one was.
+          main_->Mapped(focused_);
         }
         Views().SetAllHidden(false);
         topMapped_ = true;
@@ -475,6 +480,29 @@ class X11Shell final : public shell::front::ShellFront {
     }
     userMoving_ = false;
     if (Events()) Events()->OnWindowMoved();
+    if (compositor_) FollowCompositor();
+  }
+
+  // A compositor started or stopped: the window is made again with the visual that suits
+  // (32-bit to blend the edge under one, the screen's own without one), the controls'
+  // windows made again inside it and painted before it shows, the old one then let go. Not
+  // while the user moves the window: once the move is over.
+  void FollowCompositor() {
+    const bool composited = compositor_->Active();
+    if (composited != main_->Argb() && !main_->Dragging() && !userMoving_) {
+      main_->Remake(composited);
+      if (main_->Argb() == composited) {
+        controls_->MoveInto(main_->Id(), main_->Look());
+        Views().Relayout();
+        controls_->MapAll();
+        Views().PaintPending();
+        main_->Show();
+        main_->DropOld();
+        fullscreen_ = std::make_unique<x11::FullscreenWatch>(display_, atoms_, main_->Id());
+        StepAsideIfFullscreen();
+      }
+    }
+    main_->SetComposited(composited);
   }
 
   // While the active window is a fullscreen one on the widget's monitor, the widget steps
@@ -523,6 +551,7 @@ class X11Shell final : public shell::front::ShellFront {
   std::unique_ptr<x11::CompositorWatch> compositor_;  // only for a window that can blend
   bool steppedAside_ = false;  // a fullscreen program is in front of the widget
   bool mappedOnce_ = false;
+  bool focused_ = false;  // the main window has the keyboard focus
   int mapCheckMs_ = kFirstMapCheckMs;
   bool userMoving_ = false;  // a drag began and its end has not been reported yet
   bool randr_ = false;       // RandR 1.5: monitors with names, and change events
