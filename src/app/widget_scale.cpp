@@ -48,11 +48,13 @@ void ApplyWindowShape(Widget& widget) {
   } else {
     ui::SetWindowShape(widget.desktop, BytesOf(assets::ShapePicture()), 0xFFFFFF);
   }
-  // The same disc's coverage, for a desktop that blends the edge.
+  // The same disc's coverage, for a desktop that blends the edge (decoded when it first does).
   const ui::WindowRecord window = ui::ScaledWindow(ui::MainWindowLayout(), widget.scale);
-  widget.desktop.SetWindowEdge(ui::WindowCoverage(BytesOf(assets::CoveragePicture()),
-                                                  BytesOf(assets::CoveragePicture2x()),
-                                                  widget.scale, {window.width, window.height}));
+  widget.desktop.SetWindowEdge(
+      [scale = widget.scale, size = ui::Size{window.width, window.height}] {
+        return ui::WindowCoverage(BytesOf(assets::CoveragePicture()),
+                                  BytesOf(assets::CoveragePicture2x()), scale, size);
+      });
 }
 
 }  // namespace dw

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace dw::shell {
@@ -22,6 +23,32 @@ struct EdgeCoverage {
   std::vector<std::uint8_t> alpha;
 };
 
+// Makes the coverage when a desktop first blends the edge: one that never does (no
+// compositor) never decodes it.
+using EdgeSource = std::function<std::optional<EdgeCoverage>()>;
+
+// What a desktop keeps of the edge's source: the coverage, made the first time it is asked
+// for.
+class KeptEdge {
+ public:
+  void Set(EdgeSource source) {
+    source_ = std::move(source);
+    edge_.reset();
+  }
+  // The coverage, made now if it was not yet; null when there is none.
+  const EdgeCoverage* Get() {
+    if (source_) {
+      edge_ = source_();
+      source_ = nullptr;
+    }
+    return edge_ ? &*edge_ : nullptr;
+  }
+
+ private:
+  EdgeSource source_;
+  std::optional<EdgeCoverage> edge_;
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -33,8 +60,8 @@ class Desktop {
   virtual void SetWindowShape(const std::vector<ShapeRect>& rects) = 0;
   // The coverage of the shape set last, given after it: where the desktop composites, the
   // window's edge is blended with what lies below; none, or a desktop that cannot blend,
-  // keeps the shape's whole pixels.
-  virtual void SetWindowEdge(const std::optional<EdgeCoverage>& /*edge*/) {}
+  // keeps the shape's whole pixels. Made by `source` when first needed.
+  virtual void SetWindowEdge(EdgeSource /*source*/) {}
   // The program's own wake-up (the weather's next try sooner than its period): `work` runs
   // on the GUI thread once `delayMs` have passed, in place of the wake-up asked for before;
   // a negative delay cancels it. After the system slept the program is told of a change of

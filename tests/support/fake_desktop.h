@@ -19,7 +19,7 @@ class FakeDesktop : public shell::Desktop {
   void Beep() override { ++beeps; }
   void SetWindowAlpha(int level) override { alphas.push_back(level); }
   void SetWindowShape(const std::vector<shell::ShapeRect>& r) override { shape = r; }
-  void SetWindowEdge(const std::optional<shell::EdgeCoverage>& e) override { edge = e; }
+  void SetWindowEdge(shell::EdgeSource source) override { edge = source ? source() : std::nullopt; }
   void WakeAfter(int delayMs, std::function<void()> work) override {
     wakeDelayMs = delayMs;
     wake = delayMs >= 0 ? std::move(work) : nullptr;

@@ -29,9 +29,9 @@ class MainWindowPort {
   virtual void SetShape(const std::vector<ShapeRect>& rects) = 0;
   // The face picture drawn again under the controls (another look), at the window's size.
   virtual void SetFace(const ByteSet& picture) = 0;
-  // The coverage of the shape set last (Desktop::SetWindowEdge); a port that cannot blend
-  // the edge keeps the shape alone.
-  virtual void SetEdge(const std::optional<EdgeCoverage>& /*edge*/) {}
+  // The coverage of the shape set last (Desktop::SetWindowEdge), made by `source` when the
+  // port first blends the edge; a port that cannot blend it keeps the shape alone.
+  virtual void SetEdge(EdgeSource /*source*/) {}
   virtual void SetAlpha(int level) = 0;
   // The alpha level last applied; none before the first.
   virtual std::optional<int> Alpha() const = 0;

@@ -83,8 +83,8 @@ void ShellFront::ShowLook(ui::Look look, const ByteSet& facePicture) {
   LookChanged();
 }
 
-void ShellFront::SetWindowEdge(const std::optional<EdgeCoverage>& edge) {
-  if (main_) main_->SetEdge(edge);
+void ShellFront::SetWindowEdge(EdgeSource source) {
+  if (main_) main_->SetEdge(std::move(source));
 }
 
 void ShellFront::ShowNote(const std::string& utf8) {

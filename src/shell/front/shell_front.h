@@ -64,7 +64,7 @@ class ShellFront : public Shell, public ui::ControlObserver {
   void SetWindowShape(const std::vector<ShapeRect>& rects) override;
   void ShowLook(ui::Look look, const ByteSet& facePicture) override;
   ui::Look ShownLook() const override { return look_; }
-  void SetWindowEdge(const std::optional<EdgeCoverage>& edge) override;
+  void SetWindowEdge(EdgeSource source) override;
   // The note: a tip a third into the window, until the next press.
   void ShowNote(const std::string& utf8) override;
   void HoldTimerWhileHidden(int timerControl) override;

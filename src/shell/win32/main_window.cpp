@@ -184,12 +184,12 @@ void MainWindow::SetIcon(int width, int height, const std::vector<std::uint32_t>
 
 void MainWindow::SetShape(const std::vector<shell::ShapeRect>& rects) {
   shape_ = rects;
-  edge_.reset();  // its coverage comes after it
+  edge_.Set(nullptr);  // its coverage comes after it
   ApplyShape();
 }
 
-void MainWindow::SetEdge(const std::optional<shell::EdgeCoverage>& edge) {
-  edge_ = edge;
+void MainWindow::SetEdge(shell::EdgeSource source) {
+  edge_.Set(std::move(source));
   ApplyShape();
 }
 
@@ -200,9 +200,10 @@ void MainWindow::ApplyShape() {
   std::vector<std::uint8_t> ringAlpha;
   std::vector<std::uint32_t> ringColour;
   const ui::ScreenRect outer = Rect();
-  if (rim_ && edge_ && edge_->width == outer.width && edge_->height == outer.height &&
-      background_ && rim_->Blends()) {
-    EdgeSplit split = SplitEdge(shape_, *edge_);
+  // The coverage is decoded only for a rim that blends.
+  const shell::EdgeCoverage* edge = rim_ && background_ && rim_->Blends() ? edge_.Get() : nullptr;
+  if (edge && edge->width == outer.width && edge->height == outer.height) {
+    EdgeSplit split = SplitEdge(shape_, *edge);
     if (!split.rim.empty()) {
       rects = std::move(split.region);
       ringAlpha = std::move(split.rim);

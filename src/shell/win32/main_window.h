@@ -60,7 +60,7 @@ class MainWindow final : public shell::front::MainWindowPort {
   void SetIcon(int width, int height, const std::vector<std::uint32_t>& argb) override;
   void SetShape(const std::vector<shell::ShapeRect>& rects) override;
   void SetFace(const ByteSet& picture) override;
-  void SetEdge(const std::optional<shell::EdgeCoverage>& edge) override;
+  void SetEdge(shell::EdgeSource source) override;
   void SetAlpha(int level) override;
   std::optional<int> Alpha() const override { return alpha_; }
   // The state line and the focused control's name are written when they change; the note
@@ -90,8 +90,8 @@ class MainWindow final : public shell::front::MainWindowPort {
   std::unique_ptr<Bitmap> background_;  // the client area's picture
   ui::WindowRecord record_;             // the window at its current scale
   std::unique_ptr<RimWindow> rim_;
-  std::vector<shell::ShapeRect> shape_;      // as given
-  std::optional<shell::EdgeCoverage> edge_;  // the coverage of that shape, once given
+  std::vector<shell::ShapeRect> shape_;  // as given
+  shell::KeptEdge edge_;                 // the coverage of that shape, made for the rim
   ui::Stacking stacking_ = ui::Stacking::Normal;
   bool aside_ = false;
   std::optional<int> alpha_;

@@ -382,7 +382,7 @@ void MainWindow::SetShape(const std::vector<shell::ShapeRect>& rects) {
   if (!window_) return;
   shape_ = rects;
   // A new shape's coverage follows it; until then the shape is cut as given.
-  edge_.reset();
+  edge_.Set(nullptr);
   edgeShape_.clear();
   blended_.reset();
   if (edgeShown_) canvas_->Publish(window_);
@@ -391,18 +391,28 @@ void MainWindow::SetShape(const std::vector<shell::ShapeRect>& rects) {
   if (inputShaped_) ApplyShape(display_, window_, shape_, ShapeInput);
 }
 
-void MainWindow::SetEdge(const std::optional<shell::EdgeCoverage>& edge) {
+void MainWindow::SetEdge(shell::EdgeSource source) {
   if (!window_) return;
-  edge_.reset();
+  edge_.Set(std::move(source));
   edgeShape_.clear();
   blended_.reset();
-  // Only a coverage of the window's own size can be laid on its picture.
-  if (edge && edge->width == width_ && edge->height == height_ &&
-      edge->alpha.size() == static_cast<std::size_t>(width_) * height_) {
-    edge_ = edge;
-    edgeShape_ = ui::CoveredRuns(*edge_);
+  if (edgeShown_) {
+    // Cut until the new coverage shows.
+    edgeShown_ = false;
+    ApplyShape(display_, window_, shape_);
+    canvas_->Publish(window_);
   }
   ShowEdge();
+}
+
+const shell::EdgeCoverage* MainWindow::Edge() {
+  const shell::EdgeCoverage* edge = edge_.Get();
+  // Only a coverage of the window's own size can be laid on its picture.
+  if (!edge || edge->width != width_ || edge->height != height_ ||
+      edge->alpha.size() != static_cast<std::size_t>(width_) * height_)
+    return nullptr;
+  if (edgeShape_.empty()) edgeShape_ = ui::CoveredRuns(*edge);
+  return edge;
 }
 
 WindowVisual MainWindow::Look() const {
@@ -418,7 +428,8 @@ void MainWindow::SetComposited(bool composited) {
 
 void MainWindow::ShowEdge() {
   if (!window_ || !canvas_) return;
-  const bool blend = composited_ && Argb() && edge_.has_value();
+  const shell::EdgeCoverage* edge = composited_ && Argb() ? Edge() : nullptr;
+  const bool blend = edge != nullptr;
   if (blend == edgeShown_) return;
   edgeShown_ = blend;
   if (!blend) {
@@ -434,7 +445,7 @@ void MainWindow::ShowEdge() {
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width_);
     std::vector<unsigned char> mask(static_cast<std::size_t>(stride) * height_);
     for (int y = 0; y < height_; ++y)
-      std::copy_n(&edge_->alpha[static_cast<std::size_t>(y) * width_], width_,
+      std::copy_n(&edge->alpha[static_cast<std::size_t>(y) * width_], width_,
                   &mask[static_cast<std::size_t>(y) * stride]);
     cairo_surface_t* alpha =
         cairo_image_surface_create_for_data(mask.data(), CAIRO_FORMAT_A8, width_, height_, stride);

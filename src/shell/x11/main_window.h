@@ -62,7 +62,7 @@ class MainWindow final : public shell::front::MainWindowPort {
   void Destroy();
 
   void SetShape(const std::vector<shell::ShapeRect>& rects) override;
-  void SetEdge(const std::optional<shell::EdgeCoverage>& edge) override;
+  void SetEdge(shell::EdgeSource source) override;
   // The server has a 32-bit visual: the edge can be blended under a compositor.
   static bool ArgbOffered(Display* display);
   // The window has the 32-bit visual.
@@ -98,6 +98,9 @@ class MainWindow final : public shell::front::MainWindowPort {
   void PaintBackground(const ByteSet& picture);
   // Shows the buffer and the shape for the edge as it is to be: blended or cut.
   void ShowEdge();
+  // The edge's coverage, made when first asked for; null when there is none of the window's
+  // size.
+  const shell::EdgeCoverage* Edge();
   bool WindowManagerCanMove();
   void SetSizeHints();
   void SendStateChange(bool add, Atom first, Atom second);
@@ -120,8 +123,8 @@ class MainWindow final : public shell::front::MainWindowPort {
   Colormap colormap_ = 0;  // the 32-bit visual's, when the window has it
   bool composited_ = false;
   std::vector<shell::ShapeRect> shape_;      // the 1-bit shape as given
-  std::optional<shell::EdgeCoverage> edge_;  // its coverage, when given and of the window's size
-  std::vector<shell::ShapeRect> edgeShape_;  // every covered pixel
+  shell::KeptEdge edge_;                     // its coverage
+  std::vector<shell::ShapeRect> edgeShape_;  // every covered pixel, once the coverage is made
   bool edgeShown_ = false;                   // what the window shows now
   bool inputShaped_ = false;                 // the pointer's shape set apart from the visible
   std::unique_ptr<Canvas> canvas_;           // the opaque picture
