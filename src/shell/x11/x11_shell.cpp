@@ -489,6 +489,9 @@ class X11Shell final : public shell::front::ShellFront {
   // while the user moves the window: once the move is over.
   void FollowCompositor() {
     const bool composited = compositor_->Active();
+    // First, so a window that goes is cut before, and one that comes is blended before it
+    // shows.
+    main_->SetComposited(composited);
     if (composited != main_->Argb() && !main_->Dragging() && !userMoving_) {
       main_->Remake(composited);
       if (main_->Argb() == composited) {
@@ -502,7 +505,6 @@ class X11Shell final : public shell::front::ShellFront {
         StepAsideIfFullscreen();
       }
     }
-    main_->SetComposited(composited);
   }
 
   // While the active window is a fullscreen one on the widget's monitor, the widget steps
