@@ -96,12 +96,8 @@ void AnimationPlayer::Run() {
   for (;;) {
     // Read before the state it announces: a ring from here on cuts the next sleep short.
     const std::uint32_t seen = bell_.Rings();
-    bool paused;
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) break;
-      paused = paused_;
-    }
+    if (stopping_.load(std::memory_order_acquire)) break;
+    const bool paused = paused_.load(std::memory_order_acquire);
     if (paused) {
       // No deadline: a paused player sleeps until Resume or Stop.
       resumed = true;

@@ -68,9 +68,10 @@ class AnimationPlayer {
 
   mutable std::mutex mutex_;
   platform::Doorbell bell_;  // rung by Stop, Pause and Resume
-  bool stopping_ = false;
+  // Read by the thread before every frame without the mutex: a ring comes after each change.
+  std::atomic<bool> stopping_{false};
   std::atomic<bool> cancel_{false};  // Stop cuts a decode on the thread short
-  bool paused_ = false;
+  std::atomic<bool> paused_{false};
   bool started_ = false;
   std::atomic<std::uint64_t> shown_{0};
   std::thread thread_;

@@ -48,7 +48,8 @@ AnimationSink::AnimationSink(const char* displayName, Window window, Pixmap buff
 
 AnimationSink::~AnimationSink() {
   if (!display_) return;
-  for (auto& [index, kept] : stored_) XFreePixmap(display_, kept.pixmap);
+  for (const Kept& kept : stored_)
+    if (kept.pixmap) XFreePixmap(display_, kept.pixmap);
   if (gc_) XFreeGC(display_, gc_);
   if (surface_) cairo_surface_destroy(surface_);
   XCloseDisplay(display_);
@@ -66,59 +67,73 @@ Pixmap AnimationSink::Store(const ui::Frame& frame, std::size_t index) {
   cairo_destroy(cr);
   cairo_surface_flush(s);
   cairo_surface_destroy(s);
-  stored_.emplace(index, Kept{pixmap, frame.width, frame.height});
+  if (index >= stored_.size()) stored_.resize(index + 1);
+  Kept& kept = stored_[index];
+  kept.pixmap = pixmap;
+  kept.width = frame.width;
+  kept.height = frame.height;
+  xcb_copy_area_request_t& request = kept.copy;
+  request.major_opcode = XCB_COPY_AREA;
+  request.length = sizeof request / 4;
+  request.src_drawable = static_cast<xcb_drawable_t>(pixmap);
+  request.dst_drawable = static_cast<xcb_drawable_t>(window_);
+  request.gc = static_cast<xcb_gcontext_t>(XGContextFromGC(gc_));
+  request.dst_x = static_cast<std::int16_t>(x_);
+  request.dst_y = static_cast<std::int16_t>(y_);
+  request.width = static_cast<std::uint16_t>(frame.width);
+  request.height = static_cast<std::uint16_t>(frame.height);
+  static_assert(sizeof request == 28);
   storedPixels_ += pixels;
   return pixmap;
 }
 
-void AnimationSink::Copy(Pixmap stored, int width, int height) {
+void AnimationSink::Copy(const Kept& kept) {
   // One copy on the server, straight onto the screen, forty times a second. The buffer
   // behind the window keeps an earlier frame: it only shows for the moment between an
   // exposure and the next frame.
   if (xcb_) {
-    WriteCopy(stored, width, height);
+    WriteCopy(kept);
     return;
   }
-  XCopyArea(display_, stored, window_, gc_, 0, 0, width, height, x_, y_);
+  XCopyArea(display_, kept.pixmap, window_, gc_, 0, 0, kept.width, kept.height, x_, y_);
   XFlush(display_);
 }
 
-void AnimationSink::SocketTakenBack(void* sink) {
+void AnimationSink::SocketTakenBack(void* closure) {
   // Nothing of ours waits to be written: every request went out whole when it was made.
-  static_cast<AnimationSink*>(sink)->ownsSocket_ = false;
+  // xcb counts the copies written since it last heard, so Xlib numbers its requests right.
+  auto* sink = static_cast<AnimationSink*>(closure);
+  if (sink->uncounted_) xcb_writev(sink->xcb_, nullptr, 0, sink->uncounted_);
+  sink->uncounted_ = 0;
+  sink->ownsSocket_ = false;
 }
 
-void AnimationSink::WriteCopy(Pixmap stored, int width, int height) {
+void AnimationSink::WriteCopy(const Kept& kept) {
   if (!ownsSocket_) {
     // Xlib writes out what it has queued (the frame just uploaded) and hands the socket over.
     std::uint64_t sent = 0;
     if (!xcb_take_socket(xcb_, &AnimationSink::SocketTakenBack, this, 0, &sent)) {
       xcb_ = nullptr;  // the connection broke; Xlib reports it
-      XCopyArea(display_, stored, window_, gc_, 0, 0, width, height, x_, y_);
+      XCopyArea(display_, kept.pixmap, window_, gc_, 0, 0, kept.width, kept.height, x_, y_);
       XFlush(display_);
       return;
     }
     ownsSocket_ = true;
+    socket_ = xcb_get_file_descriptor(xcb_);
   }
-  xcb_copy_area_request_t request{};
-  request.major_opcode = XCB_COPY_AREA;
-  request.length = sizeof request / 4;
-  request.src_drawable = static_cast<xcb_drawable_t>(stored);
-  request.dst_drawable = static_cast<xcb_drawable_t>(window_);
-  request.gc = static_cast<xcb_gcontext_t>(XGContextFromGC(gc_));
-  request.dst_x = static_cast<std::int16_t>(x_);
-  request.dst_y = static_cast<std::int16_t>(y_);
-  request.width = static_cast<std::uint16_t>(width);
-  request.height = static_cast<std::uint16_t>(height);
-  static_assert(sizeof request == 28);
   // The socket does not block; a full one (a server that is behind) or a broken one leaves
   // the rest to xcb, which waits until it can write or reports the broken connection.
-  const auto* bytes = reinterpret_cast<const char*>(&request);
-  ssize_t written = send(xcb_get_file_descriptor(xcb_), bytes, sizeof request, MSG_NOSIGNAL);
+  const auto* bytes = reinterpret_cast<const char*>(&kept.copy);
+  constexpr std::size_t size = sizeof kept.copy;
+  ssize_t written = send(socket_, bytes, size, MSG_NOSIGNAL);
+  if (written == static_cast<ssize_t>(size)) {
+    ++uncounted_;
+    return;
+  }
   if (written < 0) written = 0;
-  iovec rest{const_cast<char*>(bytes) + written, sizeof request - static_cast<size_t>(written)};
-  // xcb counts the request either way, so the connection's numbering stays right for Xlib.
-  xcb_writev(xcb_, &rest, rest.iov_len ? 1 : 0, 1);
+  iovec rest{const_cast<char*>(bytes) + written, size - static_cast<size_t>(written)};
+  xcb_writev(xcb_, &rest, 1, uncounted_ + 1);
+  uncounted_ = 0;
 }
 
 void AnimationSink::ShowFrame(const ui::Frame& frame, std::size_t index) {
@@ -130,8 +145,8 @@ void AnimationSink::ShowFrame(const ui::Frame& frame, std::size_t index) {
     trimmed_ = true;
   }
   // The player offers a frame's pixels only while the sink has not kept that frame.
-  if (Pixmap stored = Store(frame, index)) {
-    Copy(stored, frame.width, frame.height);
+  if (Store(frame, index)) {
+    Copy(stored_[index]);
     return;
   }
   cairo_t* cr = cairo_create(surface_);
@@ -144,9 +159,8 @@ void AnimationSink::ShowFrame(const ui::Frame& frame, std::size_t index) {
 }
 
 bool AnimationSink::ShowKept(std::size_t index) {
-  auto it = stored_.find(index);
-  if (it == stored_.end()) return false;
-  Copy(it->second.pixmap, it->second.width, it->second.height);
+  if (index >= stored_.size() || !stored_[index].pixmap) return false;
+  Copy(stored_[index]);
   return true;
 }
 

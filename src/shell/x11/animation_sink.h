@@ -12,7 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "shell/x11/xlib.h"
 
@@ -37,9 +37,11 @@ class AnimationSink : public ui::FrameSink {
   // Uploads the frame to a pixmap kept on the server under its index; 0 once the budget is
   // spent.
   Pixmap Store(const ui::Frame& frame, std::size_t index);
-  void Copy(Pixmap stored, int width, int height);
-  // Writes one copy request on the socket, taken over from Xlib while the sink writes.
-  void WriteCopy(Pixmap stored, int width, int height);
+  struct Kept;
+  void Copy(const Kept& kept);
+  // Writes the kept frame's copy request on the socket, taken over from Xlib while the sink
+  // writes.
+  void WriteCopy(const Kept& kept);
   static void SocketTakenBack(void* sink);
 
   Display* display_ = nullptr;
@@ -50,13 +52,18 @@ class AnimationSink : public ui::FrameSink {
   GC gc_ = nullptr;
   xcb_connection_t* xcb_ = nullptr;
   bool ownsSocket_ = false;  // false again once Xlib has taken the socket back
+  int socket_ = -1;
+  // Copies written while the sink had the socket, which xcb has not counted yet: it is told
+  // once, when Xlib takes the socket back, instead of taking its lock for every frame.
+  std::uint64_t uncounted_ = 0;
   cairo_surface_t* surface_ = nullptr;
   int x_, y_;
   struct Kept {
-    Pixmap pixmap;
-    int width, height;
+    Pixmap pixmap = 0;  // 0: not kept
+    int width = 0, height = 0;
+    xcb_copy_area_request_t copy{};  // the request that shows it, made once
   };
-  std::unordered_map<std::size_t, Kept> stored_;  // by frame index
+  std::vector<Kept> stored_;  // by frame index
   std::int64_t storedPixels_ = 0;
   bool trimmed_ = false;
 };
