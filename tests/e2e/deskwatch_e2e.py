@@ -22,6 +22,7 @@ closed local port unless the test gives its own.
 
 Desktop.start(test, wm=True)          private display; .display is ":N"
 Desktop.run(*argv) / .tool(...)       run an X client on it (xprop, xdotool, ...) -> stdout
+Desktop.start_compositor()            xcompmgr -n, once it composites -> its process
 Desktop.start_x_server(argv)          another X server (a nested Xephyr) becomes the display
 Desktop.start_widget(env=None, faketime=None, search_host="127.0.0.1:9", wait=True, wrap=None)
                                       faketime: a libfaketime start time such as "@2024-02-10 23:59:58"
@@ -265,6 +266,19 @@ class Desktop:
     tool = run
 
     # -- the widget --------------------------------------------------------------
+    def start_compositor(self):
+        """xcompmgr, once it composites: it names its window right before it takes the
+        compositor's selection, and a widget started earlier would make its window again."""
+        proc = self._spawn(["xcompmgr", "-n"], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while not self.run("xdotool", "search", "--name", "^xcompmgr$", check=False).strip():
+            if proc.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("xcompmgr did not start")
+            time.sleep(0.02)
+        time.sleep(0.1)
+        return proc
+
     def start_widget(self, env=None, faketime=None, search_host="127.0.0.1:9", wait=True,
                      timeout=20, wrap=None):
         e = {"DESKWATCH_SEARCH_HOST": search_host,

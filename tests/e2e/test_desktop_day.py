@@ -102,8 +102,7 @@ class FullscreenTest(unittest.TestCase):
     def test_a_fullscreen_program_over_it_makes_it_step_aside_until_it_goes(self):
         # Under a compositor, as most desktops run: windows are drawn off screen there, so a
         # covered widget is not told it is covered and only the stepping aside rests it.
-        self.desk._spawn(["xcompmgr", "-n"], stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL)
+        self.desk.start_compositor()
         self.w = self.desk.start_widget()
         self.assertTrue(self.w.wait_for(self.above, 3), self.w.prop("_NET_WM_STATE"))
         state_line = self.w.prop("_DESKWATCH_STATE")

@@ -101,8 +101,7 @@ class EdgeTest(unittest.TestCase):
         self.pointer_away()
 
     def start_compositor(self):
-        self.compositor = self.desk._spawn(["xcompmgr", "-n"], stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL)
+        self.compositor = self.desk.start_compositor()
 
     def stop_compositor(self):
         self.compositor.terminate()
