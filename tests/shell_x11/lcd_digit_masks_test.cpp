@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "assets/assets.h"
+#include "program_fonts.h"
 #include "shell/x11/canvas.h"
 #include "shell/x11/text_drawing.h"
 #include "ui/interaction/text_rules.h"
@@ -51,12 +49,7 @@ std::vector<unsigned char> Paint(TextDrawer& drawer, const ui::LcdDigits* digits
 }
 
 TEST(LcdDigitMasks, EveryTimeOfTheClockLabelsHasTheLaidOutPixelsAtEveryScale) {
-  const char* dir = std::getenv("DESKWATCH_SOURCE_DIR");
-  ASSERT_NE(dir, nullptr);
-  std::ifstream in(std::string(dir) + "/src/app/fonts.conf");
-  std::stringstream xml;
-  xml << in.rdbuf();
-  ASSERT_TRUE(LoadFontSnippet(xml.str()));
+  ASSERT_TRUE(LoadProgramFonts());
   const auto digits = ui::LcdDigits::Decode(assets::LcdDigitMasks());
   ASSERT_TRUE(digits.has_value());
 

@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "program_fonts.h"
 #include "shell/x11/canvas.h"
 #include "shell/x11/text_drawing.h"
 #include "ui/interaction/text_rules.h"
@@ -32,14 +30,7 @@ constexpr ui::FontSpec kLcd20{20, 400, 0, 3, 2, 1, 0x52, "LcdD", false};
 
 class TextLayoutTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const char* dir = std::getenv("DESKWATCH_SOURCE_DIR");
-    ASSERT_NE(dir, nullptr);
-    std::ifstream in(std::string(dir) + "/src/app/fonts.conf");
-    std::stringstream xml;
-    xml << in.rdbuf();
-    ASSERT_TRUE(LoadFontSnippet(xml.str()));
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(LoadProgramFonts()); }
   FontLibrary fonts_;
 };
 
