@@ -104,8 +104,8 @@ void ControlWindows::PlaceWindow(int control, const ui::ControlRecord& r) {
       return;
     }
     std::replace(stack_.begin(), stack_.end(), old, w->id);
-    if (w->caption) SetUtf8(display_, w->id, atoms_.deskwatchText, atoms_.utf8String, *w->caption);
-    if (w->tip) SetUtf8(display_, w->id, atoms_.deskwatchTip, atoms_.utf8String, *w->tip);
+    if (w->caption) PublishCaption(control, *w->caption);
+    if (w->tip) PublishTip(control, *w->tip);
     return;
   }
   XMoveResizeWindow(display_, w->id, frame_ + r.left, frame_ + r.top, r.width, r.height);

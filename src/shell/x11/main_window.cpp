@@ -160,13 +160,9 @@ void MainWindow::Remake(bool argb) {
   }
   ApplyStacking();
   if (alpha_) SetAlpha(*alpha_);
-  if (!icon_.empty())
-    XChangeProperty(display_, window_, atoms_.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(icon_.data()), static_cast<int>(icon_.size()));
-  const Atom texts[] = {atoms_.deskwatchState, atoms_.deskwatchFocus, atoms_.deskwatchNote};
+  if (!icon_.empty()) WriteIcon();
   for (int i = 0; i < 3; ++i)
-    if (textSet_[i])
-      SetUtf8(display_, window_, texts[i], atoms_.utf8String, texts_[i].value_or(""));
+    if (texts_[i]) WriteText(i);
   // The picture as painted, into a buffer of the new visual (the server converts it).
   auto canvas = std::make_unique<Canvas>(display_, window_, width_, height_, visual_, depth_);
   cairo_t* cr = cairo_create(canvas->Surface());
@@ -330,9 +326,13 @@ void MainWindow::SetIcon(int width, int height, const std::vector<std::uint32_t>
   data.push_back(static_cast<unsigned long>(width));
   data.push_back(static_cast<unsigned long>(height));
   for (std::uint32_t pixel : argb) data.push_back(pixel);
-  XChangeProperty(display_, window_, atoms_.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
   icon_ = std::move(data);
+  WriteIcon();
+}
+
+void MainWindow::WriteIcon() {
+  XChangeProperty(display_, window_, atoms_.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(icon_.data()), static_cast<int>(icon_.size()));
 }
 
 bool MainWindow::Managed() {
@@ -384,24 +384,24 @@ void MainWindow::SetShape(const std::vector<shell::ShapeRect>& rects) {
   // A new shape's coverage follows it; until then the shape is cut as given.
   edge_.Set(nullptr);
   edgeShape_.clear();
-  blended_.reset();
-  if (edgeShown_) canvas_->Publish(window_);
-  edgeShown_ = false;
+  Cut();
+}
+
+void MainWindow::Cut() {
+  // The shape first, so no blended pixel shows unblended, then the opaque picture.
   ApplyShape(display_, window_, shape_);
   if (inputShaped_) ApplyShape(display_, window_, shape_, ShapeInput);
+  if (edgeShown_) canvas_->Publish(window_);
+  edgeShown_ = false;
+  blended_.reset();  // a compositor comes rarely; its buffer is not worth keeping meanwhile
 }
 
 void MainWindow::SetEdge(shell::EdgeSource source) {
   if (!window_) return;
   edge_.Set(std::move(source));
   edgeShape_.clear();
-  blended_.reset();
-  if (edgeShown_) {
-    // Cut until the new coverage shows.
-    edgeShown_ = false;
-    ApplyShape(display_, window_, shape_);
-    canvas_->Publish(window_);
-  }
+  // Cut until the new coverage shows.
+  if (edgeShown_) Cut();
   ShowEdge();
 }
 
@@ -431,14 +431,11 @@ void MainWindow::ShowEdge() {
   const shell::EdgeCoverage* edge = composited_ && Argb() ? Edge() : nullptr;
   const bool blend = edge != nullptr;
   if (blend == edgeShown_) return;
-  edgeShown_ = blend;
   if (!blend) {
-    // Cut first, so no blended pixel shows unblended, then the opaque picture.
-    ApplyShape(display_, window_, shape_);
-    canvas_->Publish(window_);
-    blended_.reset();  // a compositor comes rarely; its buffer is not worth keeping meanwhile
+    Cut();
     return;
   }
+  edgeShown_ = true;
   if (!blended_) {
     // The opaque picture times the coverage: premultiplied, as the compositor wants it.
     blended_ = std::make_unique<Canvas>(display_, window_, width_, height_, visual_, depth_);
@@ -479,10 +476,15 @@ void MainWindow::SetAlpha(int level) {
 void MainWindow::SetAutomationText(shell::front::AutomationText which, const std::string& utf8) {
   std::optional<std::string>& shown = texts_[static_cast<int>(which)];
   if (!window_ || shown == utf8) return;
+  // The note's property stands only once a note was shown.
+  if (!shown && which == shell::front::AutomationText::Note && utf8.empty()) return;
   shown = utf8;
-  textSet_[static_cast<int>(which)] = true;
+  WriteText(static_cast<int>(which));
+}
+
+void MainWindow::WriteText(int which) {
   const Atom atoms[] = {atoms_.deskwatchState, atoms_.deskwatchFocus, atoms_.deskwatchNote};
-  SetUtf8(display_, window_, atoms[static_cast<int>(which)], atoms_.utf8String, utf8);
+  SetUtf8(display_, window_, atoms[which], atoms_.utf8String, texts_[which].value_or(""));
 }
 
 bool MainWindow::WindowManagerCanMove() {

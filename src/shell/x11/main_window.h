@@ -98,6 +98,11 @@ class MainWindow final : public shell::front::MainWindowPort {
   void PaintBackground(const ByteSet& picture);
   // Shows the buffer and the shape for the edge as it is to be: blended or cut.
   void ShowEdge();
+  // Cuts the window to the 1-bit shape as given and shows the opaque picture.
+  void Cut();
+  // Writes the icon and the automation texts as set so far on the window.
+  void WriteIcon();
+  void WriteText(int which);
   // The edge's coverage, made when first asked for; null when there is none of the window's
   // size.
   const shell::EdgeCoverage* Edge();
@@ -130,10 +135,9 @@ class MainWindow final : public shell::front::MainWindowPort {
   std::unique_ptr<Canvas> canvas_;           // the opaque picture
   std::unique_ptr<Canvas> blended_;          // the same with the edge's alpha, made when needed
   std::optional<int> alpha_;
-  std::optional<std::string> texts_[3] = {std::nullopt, std::nullopt, std::string()};
-  bool textSet_[3] = {false, false, false};  // written on the window (taken over by Remake)
-  std::vector<unsigned long> icon_;          // as set, for a window made again
-  Window oldWindow_ = 0;                     // until DropOld
+  std::optional<std::string> texts_[3];  // as written on the window; none before the first
+  std::vector<unsigned long> icon_;      // as set, for a window made again
+  Window oldWindow_ = 0;                 // until DropOld
   Colormap oldColormap_ = 0;
   bool dragging_ = false;
   int dragStartX_ = 0, dragStartY_ = 0, windowStartX_ = 0, windowStartY_ = 0;
